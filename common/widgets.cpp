@@ -1,0 +1,47 @@
+#include "widgets.h"
+
+#include <QKeyEvent>
+
+PushButton::PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  setAutoDefault(false);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+SpeedButton::SpeedButton(const QString& text, QWidget* parent) : QToolButton(parent) {
+  setText(text);
+  setFocusPolicy(Qt::NoFocus);
+  setAutoRaise(false);
+}
+
+std::optional<QChar> typedCharacter(const QKeyEvent* event) {
+  const int key = event->key();
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return std::nullopt;
+    case Qt::Key_Backspace: return QChar(8);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    default: break;
+  }
+  if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier) &&
+      key >= Qt::Key_A && key <= Qt::Key_Z)
+    return QChar(key - Qt::Key_A + 1);
+  const QString text = event->text();
+  if (text.isEmpty() || text.at(0) == QChar(0x7F))
+    return std::nullopt;
+  return text.at(0);
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(left, top, width, height);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Small controls that behave as the programs' users expect from their
+// desktop: a push button that Enter presses while it has the focus, and the
+// character a key press types, as a key filter sees it.
+
+#include <QPushButton>
+#include <QToolButton>
+
+#include <optional>
+
+class QKeyEvent;
+
+// A push button that is pressed by Enter as well as by Space while focused.
+class PushButton : public QPushButton {
+  Q_OBJECT
+ public:
+  PushButton(const QString& text, QWidget* parent);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A flat button that never takes the keyboard focus.
+class SpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  SpeedButton(const QString& text, QWidget* parent);
+};
+
+// The character a key press types, including the control characters of
+// Backspace (8), Enter (13), Escape (27) and Ctrl+letter (1..26); nothing for
+// keys that type no character (Delete, arrows, Tab which moves the focus).
+std::optional<QChar> typedCharacter(const QKeyEvent* event);
+
+// Places a control at left, top with the given size.
+void place(QWidget* widget, int left, int top, int width, int height);
