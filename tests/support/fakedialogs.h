@@ -4,6 +4,7 @@
 // the test fills, and every request is recorded for the test to inspect.
 
 #include "dialogs.h"
+#include "qtprinters.h"
 
 #include <QColor>
 #include <QList>

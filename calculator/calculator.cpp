@@ -1,0 +1,32 @@
+// Start-up: the application and its title, the main window (which owns the
+// calculator engine), the hidden about window, then the event loop.
+
+#include "aboutCalculator.h"
+#include "application.h"
+#include "calculatoricon.h"
+#include "calkulator.h"
+#include "version.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+int main(int argc, char** argv) {
+  Application app(argc, argv, QStringLiteral("Calculator"));
+  app.setApplicationVersion(QStringLiteral(CALCULATOR_FILE_VERSION));
+  app.setProperty("productVersion", QStringLiteral(CALCULATOR_PRODUCT_VERSION));
+  app.setProperty("productName", QStringLiteral(CALCULATOR_PRODUCT_NAME));
+  app.setProperty("description", QString::fromUtf8(CALCULATOR_DESCRIPTION));
+  app.setDesktopFileName(QStringLiteral("calculator"));
+  app.setWindowIcon(QIcon(QPixmap::fromImage(calculatorIcon())));
+
+  TForm1 form1;
+  Form1 = &form1;
+  TAboutBox aboutBox(&form1);
+  AboutBox = &aboutBox;
+  // The about window belongs to the main window: closing the main window
+  // ends the program even while the about window is shown.
+  aboutBox.setAttribute(Qt::WA_QuitOnClose, false);
+
+  form1.show();
+  return app.exec();
+}
