@@ -20,6 +20,14 @@ int labelWidth(const Chart& chart, const QFontMetrics& fm, double min, double ma
   return width;
 }
 
+// The scales and the pixel sizes of bars for the final axes.
+void finishLayout(ChartLayout& L) {
+  L.updateScales();
+  L.barPixels.resize(L.barWidth.size());
+  for (size_t i = 0; i < L.barWidth.size(); ++i) L.barPixels[i] = std::max(1, toPixel(L.barWidth[i] * L.xScale()));
+  L.basePixel = toPixel(L.mapY(0));
+}
+
 }  // namespace
 
 double niceStep(double rough) {
@@ -129,6 +137,7 @@ ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetr
     L.pieCentre = QPointF(L.plotRect.left() + L.plotRect.width() / 2.0, L.plotRect.top() + L.plotRect.height() / 2.0);
     L.pieRadius = std::max(0.0, std::min(L.plotRect.width(), L.plotRect.height()) / 2.0 - room);
     L.axes = chart.manualAxes().value_or(automaticAxes(chart, L.plotRect.size(), L.markHeight, &L.barWidth));
+    finishLayout(L);
     return L;
   }
 
@@ -155,18 +164,7 @@ ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetr
                               fm.horizontalAdvance(valueText(L.axes.xMax, chart.locale()))) +
                      3 * fm.averageCharWidth();
   L.xStep = niceStep((L.axes.xMax - L.axes.xMin) / std::max(1.0, double(L.plotRect.width()) / xLabel));
+  finishLayout(L);
   return L;
 }
 
-int ChartLayout::barPixelWidth(int seriesIndex) const {
-  const double w = seriesIndex < static_cast<int>(barWidth.size()) ? barWidth[seriesIndex] * xScale() : 1;
-  return std::max(1, toPixel(w));
-}
-
-QRect ChartLayout::barRect(int seriesIndex, double x, double y) const {
-  const int width = barPixelWidth(seriesIndex);
-  const int left = toPixel(mapX(x) - width / 2.0);
-  const int top = toPixel(mapY(y));
-  const int base = toPixel(mapY(0));
-  return QRect(QPoint(left, std::min(top, base)), QPoint(left + width - 1, std::max(top, base)));
-}

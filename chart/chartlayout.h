@@ -21,7 +21,8 @@
 inline int toPixel(double v) {
   if (!(v > -1e7)) return -10000000;
   if (v > 1e7) return 10000000;
-  return static_cast<int>(std::floor(v + 0.5));
+  // Rounds half up: truncation of a positive number is its floor.
+  return static_cast<int>(v + 10000000.5) - 10000000;
 }
 
 // 1, 2 or 5 times a power of ten, at least rough.
@@ -50,15 +51,33 @@ struct ChartLayout {
   double mapY(double y) const { return plotRect.top() + (axes.yMax - y) * yScale(); }
   double unmapX(double px) const { return axes.xMin + (px - plotRect.left()) / xScale(); }
   double unmapY(double py) const { return axes.yMax - (py - plotRect.top()) / yScale(); }
-  // The axis ends fall on the plot's first and last pixel rows and columns.
-  double xScale() const { return std::max(1, plotRect.width() - 1) / (axes.xMax - axes.xMin); }
-  double yScale() const { return std::max(1, plotRect.height() - 1) / (axes.yMax - axes.yMin); }
+  // Pixels per data unit. The axis ends fall on the plot's first and last
+  // pixel columns and rows. Kept, not computed per point: updateScales()
+  // after plotRect or axes change.
+  double xScale() const { return m_xScale; }
+  double yScale() const { return m_yScale; }
+  void updateScales() {
+    m_xScale = std::max(1, plotRect.width() - 1) / (axes.xMax - axes.xMin);
+    m_yScale = std::max(1, plotRect.height() - 1) / (axes.yMax - axes.yMin);
+  }
   QPoint pixel(double x, double y) const { return {toPixel(mapX(x)), toPixel(mapY(y))}; }
+
+  std::vector<int> barPixels;  // per series, the bars' drawn width
+  int basePixel = 0;             // where Y = 0 maps
 
   // A bar's drawn rectangle: its width centred on X, from 0 to Y; at least
   // one pixel wide.
-  QRect barRect(int seriesIndex, double x, double y) const;
-  int barPixelWidth(int seriesIndex) const;
+  QRect barRect(int seriesIndex, double x, double y) const {
+    const int width = barPixels[seriesIndex];
+    const int left = toPixel(mapX(x) - width / 2.0);
+    const int top = toPixel(mapY(y));
+    return QRect(QPoint(left, std::min(top, basePixel)), QPoint(left + width - 1, std::max(top, basePixel)));
+  }
+  int barPixelWidth(int seriesIndex) const { return barPixels[seriesIndex]; }
+
+ private:
+  double m_xScale = 1;
+  double m_yScale = 1;
 };
 
 ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetrics& metrics);

@@ -4,6 +4,9 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -19,13 +22,39 @@ class MarkCoverage {
   explicit MarkCoverage(const QRect& area)
       : m_area(area), m_words((std::max(0, area.width()) + 63) / 64), m_bits(size_t(m_words) * std::max(0, area.height())) {}
 
-  // True when the box has no visible pixel left for a new mark.
-  bool covered(const QRect& box) const {
+  // The bounding rectangle of the part of box that no mark covers yet
+  // (empty when none).
+  QRect uncovered(const QRect& box) const {
     const QRect r = box & m_area;
-    if (r.isEmpty()) return true;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      if (!rowCovered(y - m_area.top(), r.left() - m_area.left(), r.right() - m_area.left())) return false;
-    return true;
+    if (r.isEmpty()) return {};
+    const int from = r.left() - m_area.left();
+    const int to = r.right() - m_area.left();
+    const int w0 = from / 64;
+    const int words = to / 64 - w0 + 1;
+    quint64 masks[kMaxWords];
+    if (words > kMaxWords) return r;  // wider than any mark: draw it whole
+    forWords(from, to, [&](int w, quint64 mask) {
+      masks[w - w0] = mask;
+      return true;
+    });
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const quint64* row = m_bits.data() + size_t(y - m_area.top()) * m_words + w0;
+      bool any = false;
+      for (int i = 0; i < words; ++i) {
+        const quint64 open = ~row[i] & masks[i];
+        if (!open) continue;
+        any = true;
+        left = std::min(left, (w0 + i) * 64 + std::countr_zero(open));
+        right = std::max(right, (w0 + i) * 64 + 63 - std::countl_zero(open));
+      }
+      if (any) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (top == INT_MAX) return {};
+    return QRect(QPoint(left + m_area.left(), top), QPoint(right + m_area.left(), bottom));
   }
 
   void add(const QRect& box) {
@@ -52,11 +81,7 @@ class MarkCoverage {
     return true;
   }
 
-  bool rowCovered(int y, int from, int to) const {
-    const quint64* row = m_bits.data() + size_t(y) * m_words;
-    return forWords(from, to, [&](int w, quint64 mask) { return (row[w] & mask) == mask; });
-  }
-
+  static constexpr int kMaxWords = 8;
   QRect m_area;
   int m_words;
   std::vector<quint64> m_bits;
@@ -77,6 +102,11 @@ class MarkSizer {
   QSize box(double value, const QString& label) const {
     return {textWidth(value, label) + 6, m_height};
   }
+
+  int digitWidth() const { return m_digit; }
+  int groupWidth() const { return m_group; }
+  int decimalWidth() const { return m_decimal; }
+  int minusWidth() const { return m_minus; }
 
  private:
   int textWidth(double value, const QString& label) const {
@@ -108,15 +138,180 @@ class MarkSizer {
   int m_height = 0;
 };
 
-// Draws one mark: the arrow from the anchor, then the box with the text.
-// direction: the unit vector from the anchor towards the box.
-void drawMark(QPainter& p, const QRect& box, QPoint anchor, QPoint arrowEnd, const QString& text) {
-  p.setPen(Qt::black);
-  p.drawLine(anchor, arrowEnd);
-  p.fillRect(box, kMarkFill);
-  p.drawRect(box.adjusted(0, 0, -1, -1));
-  p.drawText(box, Qt::AlignCenter, text);
-}
+// A point's colour without a lookup per point while no point has a colour
+// of its own (the editors never give one).
+class PointColors {
+ public:
+  explicit PointColors(const ChartSeries& s)
+      : m_series(s), m_own(s.points().hasColors()), m_each(s.colorEachPoint()), m_color(s.seriesColor()) {
+    for (int i = 0; i < 16; ++i) m_palette[i] = paletteColor(i);
+  }
+  QColor operator()(int index) const {
+    if (m_own) return m_series.pointColor(index);
+    return m_each ? m_palette[index % 16] : m_color;
+  }
+
+ private:
+  const ChartSeries& m_series;
+  bool m_own;
+  bool m_each;
+  QColor m_color;
+  std::array<QColor, 16> m_palette;
+};
+
+// The characters of value texts, drawn once on the mark's ground and then
+// copied: laying out text costs microseconds per mark, a copy a fraction.
+class GlyphAtlas {
+ public:
+  enum : int { kMinus = 10, kGroup = 11, kDecimal = 12, kCount = 13 };
+
+  GlyphAtlas(const QFont& font, const QFontMetrics& fm, const QLocale& locale, const MarkSizer& sizer) {
+    const QString chars[kCount] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                                   QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("-"),
+                                   locale.groupSeparator(), locale.decimalPoint()};
+    for (int c = 0; c < kCount; ++c) {
+      const int w = c < 10 ? sizer.digitWidth() : c == kMinus ? sizer.minusWidth() : c == kGroup ? sizer.groupWidth() : sizer.decimalWidth();
+      QImage image(std::max(1, w), fm.height(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(kMarkFill);
+      QPainter p(&image);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(QRect(0, 0, w, fm.height()), Qt::AlignCenter, chars[c]);
+      m_glyphs[c] = image;
+    }
+  }
+
+  // The characters of valueText(value) as glyph numbers; false when the
+  // value is beyond what the digit arithmetic covers.
+  static bool spell(double value, std::array<quint8, 40>& out, int& n) {
+    const double thousandths = std::round(std::fabs(value) * 1000);
+    if (!(thousandths < 9e15)) return false;
+    const auto t = static_cast<long long>(thousandths);
+    long long whole = t / 1000;
+    int fraction = static_cast<int>(t % 1000);
+    n = 0;
+    if (value < 0 && t != 0) out[n++] = kMinus;
+    char digits[20];
+    int d = 0;
+    do {
+      digits[d++] = static_cast<char>(whole % 10);
+      whole /= 10;
+    } while (whole);
+    for (int i = d - 1; i >= 0; --i) {
+      out[n++] = static_cast<quint8>(digits[i]);
+      if (i > 0 && i % 3 == 0) out[n++] = kGroup;
+    }
+    if (fraction) {
+      out[n++] = kDecimal;
+      int decimals = 3;
+      while (fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+      }
+      for (int i = decimals - 1; i >= 0; --i) {
+        int div = 1;
+        for (int k = 0; k < i; ++k) div *= 10;
+        out[n++] = static_cast<quint8>(fraction / div % 10);
+      }
+    }
+    return true;
+  }
+
+  const QImage& glyph(int c) const { return m_glyphs[c]; }
+
+ private:
+  QImage m_glyphs[kCount];
+};
+
+// Decides which marks are drawn and draws them. Marks are offered last
+// first: what later marks cover of a mark cannot show, so each mark needs
+// drawing only within the bounds of its still uncovered part, and a mark
+// covered wholly is left out. The kept marks are then drawn first to last,
+// each within those bounds, which gives the picture of drawing every mark
+// in full. A box already judged is covered for good, since coverage only
+// grows; a small cache of judged boxes spares the scan for the many points
+// that share a pixel column and height.
+class MarkPlacer {
+ public:
+  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series)
+      : m_p(p), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale),
+        m_coverage(p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect()),
+        m_seen(kCache, ~quint64{0}), m_points(series.points()), m_labels(series.points().hasLabels()) {}
+
+  QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
+  QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
+
+  void offer(const QRect& box, QPoint anchor, QPoint end, int index, double value) {
+    const quint64 key = (quint64(quint32(box.left()) & 0xFFFFF) << 40) | (quint64(quint32(box.top()) & 0xFFFFF) << 20) |
+                        quint64(box.width() & 0xFFFFF);
+    quint64& slot = m_seen[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
+    if (slot == key) return;
+    slot = key;
+    const QRect open = m_coverage.uncovered(box);
+    if (open.isEmpty()) return;
+    m_coverage.add(box);
+    m_kept.push_back({box, open, anchor, end, index, value});
+  }
+
+  void draw() {
+    if (m_kept.empty()) return;
+    const GlyphAtlas atlas(m_p.font(), m_fm, m_locale, m_sizer);
+    std::array<quint8, 40> chars;
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+      const Kept& m = *it;
+      if (m.anchor.x() == m.end.x()) {
+        m_p.fillRect(QRect(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1)),
+                     Qt::black);
+      } else {
+        m_p.setPen(Qt::black);
+        m_p.drawLine(m.anchor, m.end);
+      }
+      m_p.fillRect(m.open, Qt::black);
+      m_p.fillRect(m.open & m.box.adjusted(1, 1, -1, -1), kMarkFill);
+      const QString label = this->label(m.index);
+      int n = 0;
+      if (label.isEmpty() && GlyphAtlas::spell(m.value, chars, n)) {
+        int x = m.box.left() + 3;
+        const int y = m.box.top() + 1;
+        for (int i = 0; i < n; ++i) {
+          const QImage& g = atlas.glyph(chars[i]);
+          const QRect target = QRect(x, y, g.width(), g.height()) & m.open & m.box.adjusted(1, 1, -1, -1);
+          if (!target.isEmpty()) m_p.drawImage(target, g, target.translated(-x, -y));
+          x += g.width();
+        }
+      } else {
+        m_p.save();
+        m_p.setClipRect(m.open, Qt::IntersectClip);
+        m_p.setPen(Qt::black);
+        m_p.drawText(QPoint(m.box.left() + 3, m.box.top() + 1 + m_fm.ascent()),
+                     label.isEmpty() ? valueText(m.value, m_locale) : label);
+        m_p.restore();
+      }
+    }
+  }
+
+ private:
+  struct Kept {
+    QRect box;
+    QRect open;
+    QPoint anchor;
+    QPoint end;
+    int index;
+    double value;
+  };
+  static constexpr int kCacheBits = 14;
+  static constexpr size_t kCache = size_t{1} << kCacheBits;
+  QPainter& m_p;
+  QLocale m_locale;
+  QFontMetrics m_fm;
+  MarkSizer m_sizer;
+  MarkCoverage m_coverage;
+  std::vector<quint64> m_seen;
+  const PointList& m_points;
+  bool m_labels;
+  std::vector<Kept> m_kept;
+};
 
 struct ColorBuckets {
   std::vector<std::pair<QRgb, std::vector<QRect>>> buckets;
@@ -148,16 +343,15 @@ std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L
 }
 
 // Marks of bars, lines and areas: above the point (below a negative bar).
-void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkCoverage& coverage) {
+void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
-  const MarkSizer sizer(p.fontMetrics(), chart.locale());
+  MarkPlacer marks(p, chart, s);
   const int arrow = s.marksArrowLength();
   const bool bars = s.kind() == SeriesKind::Bar;
   const auto [first, last] = visibleIndexes(points, L, bars ? L.barWidth[si] : 0);
-  points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
-    for (int k = 0; k < count; ++k) {
-      const int i = index + k;
+  points.forEachSpanReverse(first, last, [&](int index, const double* xs, const double* ys, int count) {
+    for (int k = count - 1; k >= 0; --k) {
       QPoint anchor(toPixel(L.mapX(xs[k])), toPixel(L.mapY(ys[k])));
       bool down = false;
       if (bars) {
@@ -166,14 +360,12 @@ void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int s
         anchor = QPoint(r.left() + r.width() / 2, down ? r.bottom() : r.top());
       }
       const QPoint end(anchor.x(), anchor.y() + (down ? arrow : -arrow));
-      const QString label = points.label(i);
-      const QSize size = sizer.box(ys[k], label);
+      const QSize size = marks.size(ys[k], marks.label(index + k));
       const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
-      if (coverage.covered(box)) continue;
-      drawMark(p, box, anchor, end, label.isEmpty() ? valueText(ys[k], chart.locale()) : label);
-      coverage.add(box);
+      marks.offer(box, anchor, end, index + k, ys[k]);
     }
   });
+  marks.draw();
 }
 
 void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
@@ -182,13 +374,14 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   const auto [first, last] = visibleIndexes(points, L, L.barWidth[si]);
   const int width = L.barPixelWidth(si);
   const QRect& plot = L.plotRect;
+  const PointColors color(s);
 
   if (width > 1 || last - first <= plot.width()) {
     p.setPen(Qt::black);
     points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
       for (int k = 0; k < count; ++k) {
         const QRect r = L.barRect(si, xs[k], ys[k]);
-        p.fillRect(r, s.pointColor(index + k));
+        p.fillRect(r, color(index + k));
         if (width >= 4) p.drawRect(r.adjusted(0, 0, -1, 0));
       }
     });
@@ -197,30 +390,38 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
 
   // One-pixel bars, many to a column: in each column a later bar hides the
   // earlier ones on its side of the base that it outgrows, so only a rising
-  // stack per side is drawn, in index order.
+  // stack per side is drawn, in index order. Points come in X order, so
+  // the columns come one after the other.
   struct Bar {
     int index;
     int extent;
     QRect rect;
   };
-  std::vector<std::vector<Bar>> up(plot.width()), down(plot.width());
-  const int base = toPixel(L.mapY(0));
+  std::vector<Bar> up, down;
+  int column = std::numeric_limits<int>::min();
+  auto drawColumn = [&] {
+    for (const auto* stack : {&up, &down})
+      for (const Bar& bar : *stack) p.fillRect(bar.rect, color(bar.index));
+    up.clear();
+    down.clear();
+  };
+  const int base = L.basePixel;
   points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
     for (int k = 0; k < count; ++k) {
       const QRect r = L.barRect(si, xs[k], ys[k]);
-      const int column = r.left() - plot.left();
-      if (column < 0 || column >= plot.width()) continue;
+      if (r.left() < plot.left() || r.left() > plot.right()) continue;
+      if (r.left() != column) {
+        drawColumn();
+        column = r.left();
+      }
       const bool below = r.bottom() > base;
-      std::vector<Bar>& stack = below ? down[column] : up[column];
+      std::vector<Bar>& stack = below ? down : up;
       const int extent = below ? r.bottom() - base : base - r.top();
       while (!stack.empty() && stack.back().extent <= extent) stack.pop_back();
       stack.push_back({index + k, extent, r});
     }
   });
-  // Drawn column by column in index order: the stacking is what shows.
-  for (const auto* side : {&up, &down})
-    for (const auto& stack : *side)
-      for (const Bar& bar : stack) p.fillRect(bar.rect, s.pointColor(bar.index));
+  drawColumn();
 }
 
 void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
@@ -232,6 +433,7 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
   const QRect& plot = L.plotRect;
   const int bottom = plot.bottom() + 1;
   const QColor lineColor = area ? QColor(Qt::black) : s.seriesColor();
+  const PointColors color(s);
 
   if (last - first <= 2 * plot.width()) {
     std::vector<QPoint> px;
@@ -243,14 +445,14 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
       p.setPen(Qt::NoPen);
       for (size_t k = 1; k < px.size(); ++k) {
         const QPoint band[4] = {px[k - 1], px[k], QPoint(px[k].x(), bottom), QPoint(px[k - 1].x(), bottom)};
-        p.setBrush(s.pointColor(first + static_cast<int>(k)));
+        p.setBrush(color(first + static_cast<int>(k)));
         p.drawConvexPolygon(band, 4);
       }
       p.setBrush(Qt::NoBrush);
     }
     if (!area && s.colorEachPoint()) {
       for (size_t k = 1; k < px.size(); ++k) {
-        p.setPen(s.pointColor(first + static_cast<int>(k)));
+        p.setPen(color(first + static_cast<int>(k)));
         p.drawLine(px[k - 1], px[k]);
       }
     } else {
@@ -261,7 +463,7 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
     if (s.pointerVisible()) {
       p.setPen(Qt::black);
       for (size_t k = 0; k < px.size(); ++k) {
-        p.setBrush(s.pointColor(first + static_cast<int>(k)));
+        p.setBrush(color(first + static_cast<int>(k)));
         p.drawRect(QRect(px[k] - QPoint(2, 2), QSize(4, 4)));
       }
       p.setBrush(Qt::NoBrush);
@@ -282,48 +484,51 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
       const double y0 = points.y(k - 1), y1 = points.y(k);
       const double y = x1 > x0 ? y0 + (y1 - y0) * (x - x0) / (x1 - x0) : y1;
       const int top = toPixel(L.mapY(y));
-      if (top < bottom) buckets.of(s.pointColor(k).rgba()).push_back(QRect(c, top, 1, bottom - top));
+      if (top < bottom) buckets.of(color(k).rgba()).push_back(QRect(c, top, 1, bottom - top));
     }
     buckets.fill(p);
   }
 
   // Per pixel column: the vertical run from the lowest to the highest point
   // in it, and the join from the previous column's last point to its first.
+  // The scan compares X with the column's right edge in data units and
+  // keeps Y in data units; pixels are made once per column.
   std::vector<QLine> lines;
   lines.reserve(plot.width() * 2 + 4);
-  int column = std::numeric_limits<int>::min();
-  double firstY = 0, lastY = 0, minY = 0, maxY = 0, prevY = 0;
-  int prevColumn = std::numeric_limits<int>::min();
+  constexpr int kNone = std::numeric_limits<int>::min();
+  int column = kNone;
+  double edge = -std::numeric_limits<double>::infinity();
+  double firstY = 0, lastY = 0, minY = 0, maxY = 0;
+  int prevColumn = kNone, prevY = 0;
   int lastIndex = first;
   std::vector<std::pair<int, QRgb>> columnColors;  // for colour each point
+  const bool each = s.colorEachPoint() && !area;
   auto flush = [&] {
-    if (column == std::numeric_limits<int>::min()) return;
-    if (prevColumn != std::numeric_limits<int>::min())
-      lines.emplace_back(prevColumn, toPixel(prevY), column, toPixel(firstY));
-    lines.emplace_back(column, toPixel(minY), column, toPixel(maxY));
-    if (s.colorEachPoint() && !area) columnColors.emplace_back(static_cast<int>(lines.size()), s.pointColor(lastIndex).rgba());
+    if (column == kNone) return;
+    const int top = toPixel(L.mapY(maxY));
+    const int low = toPixel(L.mapY(minY));
+    const int entry = toPixel(L.mapY(firstY));
+    if (prevColumn != kNone) lines.emplace_back(prevColumn, prevY, column, entry);
+    lines.emplace_back(column, top, column, low);
+    if (each) columnColors.emplace_back(static_cast<int>(lines.size()), color(lastIndex).rgba());
     prevColumn = column;
-    prevY = lastY;
+    prevY = toPixel(L.mapY(lastY));
   };
-  const double x0 = plot.left() - L.axes.xMin * L.xScale();
-  const double xk = L.xScale();
-  const double y0 = plot.top() + L.axes.yMax * L.yScale();
-  const double yk = L.yScale();
   points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
     for (int k = 0; k < count; ++k) {
-      const int c = toPixel(x0 + xs[k] * xk);
-      const double y = y0 - ys[k] * yk;
-      if (c != column) {
+      const double y = ys[k];
+      if (xs[k] >= edge) {
         flush();
-        column = c;
+        column = toPixel(L.mapX(xs[k]));
+        edge = L.unmapX(column + 0.5);
         firstY = minY = maxY = y;
       } else {
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
       }
       lastY = y;
-      lastIndex = index + k;
     }
+    lastIndex = index + count - 1;
   });
   flush();
   if (columnColors.empty()) {
@@ -370,7 +575,7 @@ std::vector<SliceGroup> pieGroups(const PointList& points, double total, double 
   return groups;
 }
 
-void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkCoverage& coverage) {
+void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
   const double r = L.pieRadius;
@@ -381,6 +586,7 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
   auto rim = [&](double a, double radius) { return QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a)); };
 
   std::vector<QPointF> poly;
+  const PointColors color(s);
   for (const SliceGroup& g : groups) {
     // A group of several thin slices takes the colour of its widest one.
     int pick = g.first;
@@ -400,33 +606,31 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
     poly.push_back(c);
     const int steps = std::max(1, static_cast<int>(std::ceil(arc / 3)));
     for (int k = 0; k <= steps; ++k) poly.push_back(rim(g.start + (g.end - g.start) * k / steps, r));
-    p.setBrush(s.pointColor(pick));
+    p.setBrush(color(pick));
     p.setPen(arc >= 3 ? QPen(Qt::black, 0) : QPen(Qt::NoPen));
     p.drawPolygon(poly.data(), static_cast<int>(poly.size()));
   }
   p.setBrush(Qt::NoBrush);
 
   if (!s.marksVisible()) return;
-  const MarkSizer sizer(p.fontMetrics(), chart.locale());
+  MarkPlacer marks(p, chart, s);
   const int arrow = s.marksArrowLength();
-  for (const SliceGroup& g : groups) {
+  for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
     // Thin slices of one group share the group's middle, less than a pixel
     // away from their own.
-    const double mid = (g.start + g.end) / 2;
+    const double mid = (g->start + g->end) / 2;
     const QPoint anchor = rim(mid, r).toPoint();
     const QPoint end = rim(mid, r + arrow).toPoint();
     const bool right = std::cos(mid) >= 0;
-    points.forEachSpan(g.first, g.last, [&](int index, const double*, const double* ys, int count) {
-      for (int k = 0; k < count; ++k) {
-        const QString label = points.label(index + k);
-        const QSize size = sizer.box(ys[k], label);
+    points.forEachSpanReverse(g->first, g->last, [&](int index, const double*, const double* ys, int count) {
+      for (int k = count - 1; k >= 0; --k) {
+        const QSize size = marks.size(ys[k], marks.label(index + k));
         const QRect box(QPoint(right ? end.x() : end.x() - size.width() + 1, end.y() - size.height() / 2), size);
-        if (coverage.covered(box)) continue;
-        drawMark(p, box, anchor, end, label.isEmpty() ? valueText(ys[k], chart.locale()) : label);
-        coverage.add(box);
+        marks.offer(box, anchor, end, index + k, ys[k]);
       }
     });
   }
+  marks.draw();
 }
 
 void paintAxes(QPainter& p, const Chart& chart, const ChartLayout& L) {
@@ -507,7 +711,6 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L) {
       p.drawRect(L.plotRect.adjusted(-1, -1, 0, 0));
     }
 
-    MarkCoverage coverage(L.bounds);
     for (int si = 0; si < chart.seriesCount(); ++si) {
       const ChartSeries& s = chart.series(si);
       if (!s.isActive() || s.count() == 0) continue;
@@ -522,10 +725,10 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L) {
           if (L.axesVisible) paintLineOrArea(p, chart, L, si);
           break;
         case SeriesKind::Pie:
-          paintPie(p, chart, L, si, coverage);
+          paintPie(p, chart, L, si);
           break;
       }
-      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) paintAxisMarks(p, chart, L, si, coverage);
+      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) paintAxisMarks(p, chart, L, si);
       p.restore();
     }
   }

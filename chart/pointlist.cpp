@@ -142,6 +142,14 @@ ChartPoint PointList::at(int index) const {
   return {x(index), y(index), label(index), color(index)};
 }
 
+bool PointList::hasLabels() const {
+  return std::any_of(m_blocks.begin(), m_blocks.end(), [](const Block& b) { return !b.label.empty(); });
+}
+
+bool PointList::hasColors() const {
+  return std::any_of(m_blocks.begin(), m_blocks.end(), [](const Block& b) { return !b.rgb.empty(); });
+}
+
 int PointList::upperBound(double x) const {
   auto bit = std::upper_bound(m_blocks.begin(), m_blocks.end(), x,
                               [](double v, const Block& blk) { return v < blk.x.back(); });

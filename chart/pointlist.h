@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,11 @@ class PointList {
   QColor color(int index) const;  // invalid when automatic
   ChartPoint at(int index) const;
 
+  // Whether any point has a label or an explicit colour; while none has,
+  // drawing need not look them up point by point.
+  bool hasLabels() const;
+  bool hasColors() const;
+
   // First index whose X is greater than x (size() when none).
   int upperBound(double x) const;
   // First index whose X is greater than or equal to x (size() when none).
@@ -86,6 +92,24 @@ class PointList {
       index += count;
       ++b;
       offset = 0;
+    }
+  }
+
+  // The same runs, last first (each run still handed over in index order).
+  template <typename F>
+  void forEachSpanReverse(int first, int last, F&& f) const {
+    if (first < 0) first = 0;
+    if (last > m_size) last = m_size;
+    if (first >= last) return;
+    auto [b, offset] = locate(last - 1);
+    int end = last;  // one past the run's last index
+    while (end > first) {
+      const Block& block = m_blocks[b];
+      const int blockStart = end - 1 - offset;
+      const int from = std::max(first, blockStart);
+      f(from, block.x.data() + (from - blockStart), block.y.data() + (from - blockStart), end - from);
+      end = from;
+      if (--b >= 0) offset = static_cast<int>(m_blocks[b].x.size()) - 1;
     }
   }
 
