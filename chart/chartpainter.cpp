@@ -25,7 +25,8 @@ class MarkCoverage {
   // The bounding rectangle of the part of box that no mark covers yet
   // (empty when none).
   QRect uncovered(const QRect& box) const {
-    const QRect r = box & m_area;
+    const QRect r(QPoint(std::max(box.left(), m_area.left()), std::max(box.top(), m_area.top())),
+                  QPoint(std::min(box.right(), m_area.right()), std::min(box.bottom(), m_area.bottom())));
     if (r.isEmpty()) return {};
     const int from = r.left() - m_area.left();
     const int to = r.right() - m_area.left();
@@ -37,6 +38,12 @@ class MarkCoverage {
       masks[w - w0] = mask;
       return true;
     });
+    // Most boxes offered are wholly covered: find that out first, cheaply.
+    const quint64* rows = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w0;
+    bool open = false;
+    for (int y = 0; y < r.height() && !open; ++y)
+      for (int i = 0; i < words; ++i) open |= (~rows[size_t(y) * m_words + i] & masks[i]) != 0;
+    if (!open) return {};
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     for (int y = r.top(); y <= r.bottom(); ++y) {
       const quint64* row = m_bits.data() + size_t(y - m_area.top()) * m_words + w0;
@@ -103,6 +110,15 @@ class MarkSizer {
     return {textWidth(value, label) + 6, m_height};
   }
 
+  // A box width no value within min..max exceeds.
+  int widest(double min, double max) const {
+    const double most = std::max(std::fabs(min), std::fabs(max));
+    if (!(most < 9e12)) return INT_MAX;
+    int digits = 1;
+    for (auto w = static_cast<long long>(most) + 1; w >= 10; w /= 10) ++digits;
+    return (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + (min < 0 ? m_minus : 0) + 6;
+  }
+
   int digitWidth() const { return m_digit; }
   int groupWidth() const { return m_group; }
   int decimalWidth() const { return m_decimal; }
@@ -111,8 +127,9 @@ class MarkSizer {
  private:
   int textWidth(double value, const QString& label) const {
     if (!label.isEmpty()) return m_fm.horizontalAdvance(label);
-    const double thousandths = std::round(std::fabs(value) * 1000);
-    if (!(thousandths < 9e15)) return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
+    const double scaled = std::fabs(value) * 1000;
+    if (!(scaled < 9e15)) return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
+    const double thousandths = static_cast<double>(static_cast<long long>(scaled + 0.5));
     const auto whole = static_cast<long long>(thousandths) / 1000;
     int fraction = static_cast<int>(static_cast<long long>(thousandths) % 1000);
     int digits = 1;
@@ -240,6 +257,8 @@ class MarkPlacer {
         m_seen(kCache, ~quint64{0}), m_points(series.points()), m_labels(series.points().hasLabels()) {}
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
+  int widest(double min, double max) const { return m_sizer.widest(min, max); }
+  bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
 
   void offer(const QRect& box, QPoint anchor, QPoint end, int index, double value) {
@@ -349,22 +368,74 @@ void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int s
   MarkPlacer marks(p, chart, s);
   const int arrow = s.marksArrowLength();
   const bool bars = s.kind() == SeriesKind::Bar;
+  const int barWidth = bars ? L.barPixelWidth(si) : 0;
   const auto [first, last] = visibleIndexes(points, L, bars ? L.barWidth[si] : 0);
-  points.forEachSpanReverse(first, last, [&](int index, const double* xs, const double* ys, int count) {
-    for (int k = count - 1; k >= 0; --k) {
-      QPoint anchor(toPixel(L.mapX(xs[k])), toPixel(L.mapY(ys[k])));
-      bool down = false;
-      if (bars) {
-        const QRect r = L.barRect(si, xs[k], ys[k]);
-        down = ys[k] < 0;
-        anchor = QPoint(r.left() + r.width() / 2, down ? r.bottom() : r.top());
+
+  // The anchor is the point's pixel, for a bar the middle of its top (of
+  // its bottom when negative, where the mark hangs below).
+  auto offer = [&](int index, double x, double y) {
+    const int ay = toPixel(L.mapY(y));
+    const int ax = bars ? toPixel(L.mapX(x) - barWidth / 2.0) + barWidth / 2 : toPixel(L.mapX(x));
+    const bool down = bars && y < 0;
+    const QPoint anchor(ax, ay);
+    const QPoint end(ax, ay + (down ? arrow : -arrow));
+    const QSize size = marks.size(y, marks.label(index));
+    const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
+    marks.offer(box, anchor, end, index, y);
+    return size.width();
+  };
+
+  if (last - first <= 2 * L.plotRect.width() || marks.hasLabels()) {
+    points.forEachSpanReverse(first, last, [&](int index, const double* xs, const double* ys, int count) {
+      for (int k = count - 1; k >= 0; --k) offer(index + k, xs[k], ys[k]);
+    });
+    marks.draw();
+    return;
+  }
+
+  // Many points to a pixel column share anchors: column by column, right
+  // to left, a mark at an anchor row where a later mark at least as wide
+  // already stands lies wholly under it (same middle, same top). Once every
+  // row the column's points can reach holds a mark as wide as any of them
+  // can be, the rest of the column is skipped unread.
+  const QRect area = L.bounds;
+  std::vector<int> widest(std::max(0, area.height()), 0);
+  std::vector<int> touched;
+  const double shift = bars ? barWidth / 2.0 : 0;
+  int end = last;
+  for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
+    const int begin = c == L.plotRect.left() - 1 ? first : std::max(first, points.lowerBound(L.unmapX(c - 0.5 + shift)));
+    if (begin >= end) continue;
+    const PointList::MinMax range = points.yRange(std::max(first, begin - 1), std::min(last, end + 1));
+    const bool oneSide = !bars || range.min >= 0 || range.max < 0;
+    const int bound = marks.widest(range.min, range.max);
+    const int rowTop = toPixel(L.mapY(range.max)) - area.top();
+    const int rowBottom = toPixel(L.mapY(range.min)) - area.top();
+    const bool tracked = oneSide && rowTop >= 0 && rowBottom < area.height() && bound != INT_MAX;
+    int full = 0;
+    const int rows = rowBottom - rowTop + 1;
+    bool done = false;
+    points.forEachSpanReverse(begin, end, [&](int index, const double* xs, const double* ys, int count) {
+      for (int k = count - 1; k >= 0 && !done; --k) {
+        if (!tracked) {
+          offer(index + k, xs[k], ys[k]);
+          continue;
+        }
+        const int row = toPixel(L.mapY(ys[k])) - area.top();
+        int& seen = widest[row];
+        if (seen >= bound) continue;
+        const int width = marks.size(ys[k], QString()).width();
+        if (width <= seen) continue;
+        if (seen == 0) touched.push_back(row);
+        offer(index + k, xs[k], ys[k]);
+        seen = width;
+        if (width >= bound && ++full == rows) done = true;
       }
-      const QPoint end(anchor.x(), anchor.y() + (down ? arrow : -arrow));
-      const QSize size = marks.size(ys[k], marks.label(index + k));
-      const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
-      marks.offer(box, anchor, end, index + k, ys[k]);
-    }
-  });
+    });
+    for (int row : touched) widest[row] = 0;
+    touched.clear();
+    end = begin;
+  }
   marks.draw();
 }
 
@@ -399,9 +470,18 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   };
   std::vector<Bar> up, down;
   int column = std::numeric_limits<int>::min();
+  // Each bar of a stack shows only beyond the next (later, shorter) one.
   auto drawColumn = [&] {
-    for (const auto* stack : {&up, &down})
-      for (const Bar& bar : *stack) p.fillRect(bar.rect, color(bar.index));
+    for (size_t i = 0; i < up.size(); ++i) {
+      QRect r = up[i].rect;
+      if (i + 1 < up.size()) r.setBottom(up[i + 1].rect.top() - 1);
+      p.fillRect(r, color(up[i].index));
+    }
+    for (size_t i = 0; i < down.size(); ++i) {
+      QRect r = down[i].rect;
+      if (i + 1 < down.size()) r.setTop(down[i + 1].rect.bottom() + 1);
+      p.fillRect(r, color(down[i].index));
+    }
     up.clear();
     down.clear();
   };

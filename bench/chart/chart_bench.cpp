@@ -60,6 +60,26 @@ BENCHMARK(BM_Redraw)
                    {1000, 100000, 1000000}})
     ->Unit(benchmark::kMillisecond);
 
+// The same with marks off, to tell the drawing of the series from that of
+// the marks (the editors' bar and area series show marks).
+void BM_RedrawWithoutMarks(benchmark::State& state) {
+  const auto kind = static_cast<SeriesKind>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  Chart chart;
+  ChartSeries& s = setUpChart(chart, kind);
+  s.setMarksVisible(false);
+  fill(s, n);
+  QImage image(kEditorChartSize, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    paintChart(p, QRect(QPoint(0, 0), kEditorChartSize), chart);
+  }
+  state.SetLabel(kindName(kind));
+}
+BENCHMARK(BM_RedrawWithoutMarks)
+    ->ArgsProduct({{int(SeriesKind::Bar), int(SeriesKind::Area), int(SeriesKind::Pie)}, {100000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
+
 // A press on a million-point line: the layout as the view makes it, then
 // the hit test.
 void BM_HitTestMillion(benchmark::State& state) {
@@ -100,7 +120,8 @@ void BM_ClickDeleteMillion(benchmark::State& state) {
     state.PauseTiming();
     const ChartLayout before = layoutFor(p, bounds, chart);
     const int i = std::uniform_int_distribution<int>(0, s.count() - 2)(rng);
-    const QPoint press = before.pixel(s.points().x(i), s.points().y(i));
+    const QPoint press = kind == SeriesKind::Bar ? before.barRect(0, s.points().x(i), s.points().y(i)).center()
+                                                 : before.pixel(s.points().x(i), s.points().y(i));
     state.ResumeTiming();
 
     const ChartLayout L = layoutFor(p, bounds, chart);
@@ -114,7 +135,7 @@ void BM_ClickDeleteMillion(benchmark::State& state) {
   }
   state.SetLabel(kindName(kind));
 }
-BENCHMARK(BM_ClickDeleteMillion)->Arg(int(SeriesKind::Line))->Arg(int(SeriesKind::Area))
+BENCHMARK(BM_ClickDeleteMillion)->Arg(int(SeriesKind::Line))->Arg(int(SeriesKind::Area))->Arg(int(SeriesKind::Bar))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
