@@ -1,0 +1,88 @@
+#pragma once
+
+// Where everything of a chart goes inside a rectangle, and the mapping
+// between data and pixels. The painter draws by it and the hit test reads
+// it, so a press is judged against exactly what was drawn.
+//
+// bounds -> margins -> title lines on top -> legend at the right -> axis
+// labels left and below -> the plot area (or, without axes, the pie).
+
+#include "chartmodel.h"
+
+#include <QFontMetrics>
+#include <QPointF>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// A pixel coordinate from a mapped one, kept inside int range.
+inline int toPixel(double v) {
+  if (!(v > -1e7)) return -10000000;
+  if (v > 1e7) return 10000000;
+  // Rounds half up: truncation of a positive number is its floor.
+  return static_cast<int>(v + 10000000.5) - 10000000;
+}
+
+// 1, 2 or 5 times a power of ten, at least rough.
+double niceStep(double rough);
+
+struct ChartLayout {
+  QRect bounds;
+  QRect inner;  // bounds less the margins
+  QRect titleRect;
+  QRect legendRect;  // empty when no legend is drawn
+  int legendRows = 0;  // the rows that fit
+  int legendRowHeight = 0;
+  QRect plotRect;  // the plot area (the pie's square area when without axes)
+  bool axesVisible = true;
+  AxisRanges axes;
+  double xStep = 1;
+  double yStep = 1;
+  int markHeight = 0;
+  QPointF pieCentre;
+  double pieRadius = 0;
+  std::vector<double> barWidth;  // per series, in X units (0 for other kinds)
+
+  bool hasPlot() const { return plotRect.width() > 0 && plotRect.height() > 0; }
+
+  double mapX(double x) const { return plotRect.left() + (x - axes.xMin) * xScale(); }
+  double mapY(double y) const { return plotRect.top() + (axes.yMax - y) * yScale(); }
+  double unmapX(double px) const { return axes.xMin + (px - plotRect.left()) / xScale(); }
+  double unmapY(double py) const { return axes.yMax - (py - plotRect.top()) / yScale(); }
+  // Pixels per data unit. The axis ends fall on the plot's first and last
+  // pixel columns and rows. Kept, not computed per point: updateScales()
+  // after plotRect or axes change.
+  double xScale() const { return m_xScale; }
+  double yScale() const { return m_yScale; }
+  void updateScales() {
+    m_xScale = std::max(1, plotRect.width() - 1) / (axes.xMax - axes.xMin);
+    m_yScale = std::max(1, plotRect.height() - 1) / (axes.yMax - axes.yMin);
+  }
+  QPoint pixel(double x, double y) const { return {toPixel(mapX(x)), toPixel(mapY(y))}; }
+
+  std::vector<int> barPixels;  // per series, the bars' drawn width
+  int basePixel = 0;             // where Y = 0 maps
+
+  // A bar's drawn rectangle: its width centred on X, from 0 to Y; at least
+  // one pixel wide.
+  QRect barRect(int seriesIndex, double x, double y) const {
+    const int width = barPixels[seriesIndex];
+    const int left = toPixel(mapX(x) - width / 2.0);
+    const int top = toPixel(mapY(y));
+    return QRect(QPoint(left, std::min(top, basePixel)), QPoint(left + width - 1, std::max(top, basePixel)));
+  }
+  int barPixelWidth(int seriesIndex) const { return barPixels[seriesIndex]; }
+
+ private:
+  double m_xScale = 1;
+  double m_yScale = 1;
+};
+
+ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetrics& metrics);
+
+// The automatic axis ranges for a plot of the given size: the data span,
+// widened where it has no width, with room for bars at the sides and for
+// marks above (and below, for negative values).
+AxisRanges automaticAxes(const Chart& chart, QSize plot, int markHeight, std::vector<double>* barWidth);

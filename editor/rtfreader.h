@@ -1,0 +1,17 @@
+#pragma once
+
+// The RTF reader: bytes -> QTextDocument.
+//
+// It keeps what the editor can show (font family, size, bold, italic,
+// underline, strike-out, text colour, paragraph alignment, line breaks, tabs
+// and any Unicode text) and skips the rest. It never gives up: damaged or
+// truncated input loads as far as it makes sense, and nothing is thrown.
+
+#include <QByteArray>
+
+class QTextDocument;
+
+// Replaces the document's content with the RTF in `bytes`. The document is
+// filled through one cursor in one edit block with undo switched off, so a
+// document that no editor shows yet (or a detached one) loads fastest.
+void readRtf(const QByteArray& bytes, QTextDocument& document);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The RTF writer: QTextDocument -> RTF bytes.
+//
+// The output is 7-bit ASCII: every character above 0x7F is written as \uN
+// with one windows-1251 fallback byte, so both Unicode-aware and older
+// Cyrillic readers can open it. Each paragraph starts with \pard\plain and
+// its alignment and ends with \par; each run of equal formatting is a group
+// of its own carrying its font, size, styles and colour.
+
+#include <QByteArray>
+
+class QTextCursor;
+class QTextDocument;
+
+// The whole document.
+QByteArray writeRtf(const QTextDocument& document);
+
+// Only the cursor's selection (for the clipboard); a paragraph end is
+// written only where the selection covers it, so a selection within one
+// paragraph pastes inline. No selection gives a document without text.
+QByteArray writeRtfSelection(const QTextCursor& selection);

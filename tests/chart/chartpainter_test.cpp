@@ -1,0 +1,165 @@
+#include "chartpainter.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QRect kBounds(0, 0, 528, 453);
+
+// Draws the chart as the snapshot would and gives the picture and the
+// layout it was drawn by.
+struct Picture {
+  QImage image{kBounds.size(), QImage::Format_RGB32};
+  ChartLayout layout;
+  explicit Picture(const Chart& chart) {
+    QPainter p(&image);
+    layout = layoutFor(p, kBounds, chart);
+    paintChart(p, chart, layout);
+  }
+  QColor at(QPoint p) const { return image.pixelColor(p); }
+};
+
+TEST(ChartPainter, BarsWearTheirLegendSwatchColours) {
+  Chart chart;
+  chart.setLocale(QLocale::c());
+  ChartSeries& bars = chart.addSeries(SeriesKind::Bar);
+  bars.setColorEachPoint(true);
+  bars.setMarksVisible(true);
+  for (int i = 0; i < 17; ++i) bars.addPoint(i, 10 + i);
+  const Picture pic(chart);
+  for (int i : {0, 1, 3, 16}) {
+    SCOPED_TRACE(i);
+    const QRect r = pic.layout.barRect(0, i, 10 + i);
+    EXPECT_EQ(pic.at(QPoint(r.center().x(), r.bottom() - 2)), chart.legendRow(i).color);
+  }
+}
+
+TEST(ChartPainter, PlotIsWhiteOnTheButtonFacePanel) {
+  Chart chart;
+  chart.setPanelColor(QColor(212, 208, 200));
+  chart.addSeries(SeriesKind::Line).addPoint(0, 0);
+  const Picture pic(chart);
+  EXPECT_EQ(pic.at(QPoint(2, 2)), QColor(212, 208, 200));
+  EXPECT_EQ(pic.at(pic.layout.plotRect.center() + QPoint(3, 7)), QColor(Qt::white));
+}
+
+TEST(ChartPainter, AreaBandTakesTheColourOfItsRightPoint) {
+  Chart chart;
+  ChartSeries& area = chart.addSeries(SeriesKind::Area);
+  area.setColorEachPoint(true);
+  for (int x : {1, 2, 3}) area.addPoint(x, 10);
+  const Picture pic(chart);
+  const int y = pic.layout.plotRect.bottom() - 3;
+  const int mid01 = (pic.layout.pixel(1, 10).x() + pic.layout.pixel(2, 10).x()) / 2;
+  const int mid12 = (pic.layout.pixel(2, 10).x() + pic.layout.pixel(3, 10).x()) / 2;
+  EXPECT_EQ(pic.at(QPoint(mid01, y)), paletteColor(1));  // green
+  EXPECT_EQ(pic.at(QPoint(mid12, y)), paletteColor(2));  // yellow
+}
+
+TEST(ChartPainter, ManyPointAreaSamplesEachColumnLikeFewPoints) {
+  // Two bands drawn as polygons, and the same outline cut into ten
+  // thousand points, fill each column to the same height.
+  auto outline = [](double x) { return x <= 5000 ? 1 + 4 * x / 5000 : 5 - 3 * (x - 5000) / 5000; };
+  Chart few, many;
+  ChartSeries& a = few.addSeries(SeriesKind::Area);
+  ChartSeries& b = many.addSeries(SeriesKind::Area);
+  for (int x : {0, 5000, 10000}) a.addPoint(x, outline(x));
+  for (int x = 0; x <= 10000; ++x) b.addPoint(x, outline(x));
+  few.setLegendVisible(false);
+  many.setLegendVisible(false);
+  const Picture p1(few), p2(many);
+  ASSERT_EQ(p1.layout.plotRect, p2.layout.plotRect);
+  const QRect& plot = p1.layout.plotRect;
+  auto top = [&](const Picture& pic, int x) {
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+      if (pic.at(QPoint(x, y)) == a.seriesColor()) return y;
+    return -1;
+  };
+  for (int x = plot.left() + 2; x < plot.right() - 2; x += 7) {
+    SCOPED_TRACE(x);
+    ASSERT_GE(top(p1, x), 0);
+    EXPECT_NEAR(top(p1, x), top(p2, x), 2);  // the outline pens differ by a pixel or so
+  }
+}
+
+TEST(ChartPainter, ReducedLineKeepsEveryColumnsHighestAndLowestPoint) {
+  Chart chart;
+  chart.setLegendVisible(false);
+  ChartSeries& line = chart.addSeries(SeriesKind::Line);
+  line.setSeriesColor(Qt::red);
+  for (int i = 0; i < 100000; ++i) line.addPoint(i, i == 50001 ? 100 : i == 70003 ? -100 : 0);
+  const Picture pic(chart);
+  const ChartLayout& L = pic.layout;
+  EXPECT_EQ(pic.at(L.pixel(50001, 100)), QColor(Qt::red));
+  EXPECT_EQ(pic.at(L.pixel(70003, -100)), QColor(Qt::red));
+  EXPECT_EQ(pic.at(L.pixel(20000, 0)), QColor(Qt::red));
+  EXPECT_NE(pic.at(L.pixel(20000, 0) - QPoint(0, 5)), QColor(Qt::red));
+}
+
+TEST(ChartPainter, OnePixelBarsShowTheLaterBarOnTop) {
+  Chart chart;
+  chart.setLegendVisible(false);
+  ChartSeries& bars = chart.addSeries(SeriesKind::Bar);
+  bars.setColorEachPoint(true);
+  // Thousands of bars, a dozen to a column: each group of three at one X,
+  // a tall red one (index 3k... varies), a shorter later one in front.
+  for (int i = 0; i < 6000; ++i) bars.addPoint(i / 3, i % 3 == 0 ? 100 : i % 3 == 1 ? 50 : 10);
+  const Picture pic(chart);
+  const ChartLayout& L = pic.layout;
+  ASSERT_EQ(L.barPixelWidth(0), 1);
+  const int col = L.barRect(0, 1000, 10).left();
+  // The last bar of the column (the last at X 1000 or nearby) wears its colour
+  // at its own height; what it does not cover shows the taller earlier bars.
+  int last = -1;
+  for (int i = 0; i < bars.count(); ++i)
+    if (L.barRect(0, bars.points().x(i), 10).left() == col) last = i;
+  ASSERT_GE(last, 0);
+  const int y = L.barRect(0, 1000, 10).bottom() - 1;
+  EXPECT_EQ(pic.at(QPoint(col, y)), bars.pointColor(last));
+  int tallest = -1;
+  for (int i = 0; i < bars.count(); ++i)
+    if (L.barRect(0, bars.points().x(i), 10).left() == col && bars.points().y(i) == 100) tallest = i;
+  ASSERT_GE(tallest, 0);
+  EXPECT_EQ(pic.at(QPoint(col, L.barRect(0, 0, 100).top() + 1)), bars.pointColor(tallest));
+}
+
+TEST(ChartPainter, PieSlicesArePaletteColouredInInsertionOrder) {
+  Chart chart;
+  chart.setAxesVisible(false);
+  chart.setBackWallFilled(false);
+  ChartSeries& pie = chart.addSeries(SeriesKind::Pie);
+  for (double v : {1.0, 1.0, 2.0}) pie.addPoint(0, v);
+  const Picture pic(chart);
+  auto at = [&](double turn) {
+    const double a = turn * 2 * std::numbers::pi;
+    const ChartLayout& L = pic.layout;
+    return pic.at(QPoint(qRound(L.pieCentre.x() + L.pieRadius / 2 * std::cos(a)),
+                         qRound(L.pieCentre.y() - L.pieRadius / 2 * std::sin(a))));
+  };
+  EXPECT_EQ(at(0.125), paletteColor(0));
+  EXPECT_EQ(at(0.375), paletteColor(1));
+  EXPECT_EQ(at(0.75), paletteColor(2));
+}
+
+TEST(ChartPainter, ZeroSizeAndEmptyChartsDrawWithoutFault) {
+  Chart chart;
+  for (SeriesKind k : {SeriesKind::Bar, SeriesKind::Line, SeriesKind::Area, SeriesKind::Pie}) {
+    ChartSeries& s = chart.addSeries(k);
+    s.setMarksVisible(true);
+    s.addPoint(1, 0);
+  }
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter p(&image);
+  paintChart(p, QRect(0, 0, 0, 0), chart);
+  paintChart(p, QRect(0, 0, 10, 10), chart);
+  chart.setMargin(MarginSide::Left, 80);
+  paintChart(p, QRect(0, 0, 10, 10), chart);
+  SUCCEED();
+}
+
+}  // namespace

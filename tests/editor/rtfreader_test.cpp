@@ -1,0 +1,211 @@
+#include "documentdescription.h"
+#include "rtfreader.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Expected texts are UTF-8; blocks joined by "\n".
+struct TextCase {
+  const char* name;
+  QByteArray rtf;
+  const char* text;
+};
+
+class RtfReaderText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(RtfReaderText, ShowsText) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(textOfRtf(c.rtf), QString::fromUtf8(c.text));
+}
+
+QByteArray bytes(const char* s) { return QByteArray(s); }
+
+const TextCase kTextCases[] = {
+    {"truncated_inside_group", bytes("{\\rtf1\\ansi Hello {\\b bold"), "Hello bold"},
+    {"truncated_inside_control_word", bytes("{\\rtf1 Hello\\pa"), "Hello"},
+    {"truncated_after_backslash", bytes("{\\rtf1 Hello\\"), "Hello"},
+    {"truncated_inside_hex", bytes("{\\rtf1\\ansicpg1251 a\\'e"), "a"},
+    {"truncated_inside_font_table", bytes("{\\rtf1{\\fonttbl{\\f0 Ari"), ""},
+    {"truncated_inside_skipped_group", bytes("{\\rtf1 a{\\*\\generator x"), "a"},
+    {"stray_closing_brace_ends", bytes("{\\rtf1 a}}b"), "a"},
+    {"text_after_outer_group_ignored", bytes("{\\rtf1 a}b{c}"), "a"},
+    {"unknown_words_ignored", bytes("{\\rtf1 a\\foo b\\bar-12 c\\zz99999999999999999999 d}"), "abcd"},
+    {"unknown_words_keep_group_text", bytes("{\\rtf1 {\\qwerty a}b}"), "ab"},
+    {"starred_destination_skipped", bytes("{\\rtf1 a{\\*\\generator Writer 1.0;}b}"), "ab"},
+    {"starred_skips_nested_groups", bytes("{\\rtf1 a{\\*\\x {b}{{c}}\\par}d}"), "ad"},
+    {"known_destinations_skipped",
+     bytes("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\header h}{\\footer f}"
+           "{\\pict\\pngblip 89504e47}a}"),
+     "a"},
+    {"field_shows_its_result",
+     bytes("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}"), "link"},
+    {"control_symbols", bytes("{\\rtf1 \\{\\}\\\\\\~\\-\\_}"), "{}\\\xc2\xa0\xc2\xad\xe2\x80\x91"},
+    {"paragraph_line_and_tab", bytes("{\\rtf1 one\\par two\\line three\\tab four}"),
+     "one\ntwo\xe2\x80\xa8three\tfour"},
+    {"trailing_par_adds_no_paragraph", bytes("{\\rtf1 one\\par}"), "one"},
+    {"empty_paragraphs_kept", bytes("{\\rtf1 one\\par\\par two\\par\\par}"), "one\n\ntwo\n"},
+    {"backslash_newline_is_par", bytes("{\\rtf1 a\\\nb}"), "a\nb"},
+    {"raw_line_ends_ignored", bytes("{\\rtf1 on\r\ne\rtw\no}"), "onetwo"},
+    {"raw_tab_is_tab", bytes("{\\rtf1 a\tb}"), "a\tb"},
+    {"raw_control_bytes_dropped", QByteArray("{\\rtf1 a\x01\x00" "b}", 12), "ab"},
+    {"table_cells_and_rows", bytes("{\\rtf1 a\\cell b\\cell\\row c}"), "a\tb\t\nc"},
+    {"special_characters", bytes("{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}"),
+     "\xe2\x80\x94\xe2\x80\x93\xe2\x80\xa2\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x9d"},
+    {"urtf_signature", bytes("{\\urtf1 text}"), "text"},
+    // Code pages.
+    {"ansicpg_1251", bytes("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}"), "При"},
+    {"no_code_page_is_1252", bytes("{\\rtf1 \\'e9}"), "é"},
+    {"unknown_ansicpg_keeps_1252", bytes("{\\rtf1\\ansicpg99999 \\'e9}"), "é"},
+    {"raw_8bit_bytes_use_code_page", bytes("{\\rtf1\\ansicpg1251 \xcf\xf0\xe8}"), "При"},
+    {"font_charset_over_ansicpg",
+     bytes("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+           "\\f0\\'e0\\f1\\'e0}"),
+     "àа"},
+    {"charset_0_is_1252", bytes("{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}}\\f0\\'e0}"), "à"},
+    {"charset_238_is_1250", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}\\f0\\'b9}"), "ą"},
+    {"charset_161_is_1253", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}"), "α"},
+    {"charset_1_is_document_page", bytes("{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 A;}}\\f0\\'e0}"), "а"},
+    {"symbol_charset_in_private_use", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 a\\'b7}"),
+     "a\xef\x82\xb7"},
+    {"deff_font_decides_without_f",
+     bytes("{\\rtf1\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\'e0}"), "а"},
+    {"charset_scoped_to_group",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0{\\f1\\'e0}\\'e0}"), "аà"},
+    // \uN and its fallback.
+    {"unicode_with_fallback", bytes("{\\rtf1\\uc1 \\u1055?\\u1088?}"), "Пр"},
+    {"uc_default_is_one", bytes("{\\rtf1 \\u1055?x}"), "Пx"},
+    {"uc2_hex_counts_one_each", bytes("{\\rtf1\\uc2 \\u1055\\'cf\\'cfx}"), "Пx"},
+    {"uc0_skips_nothing", bytes("{\\rtf1\\uc0 \\u1055 x}"), "Пx"},
+    {"uc_scoped_to_group", bytes("{\\rtf1 {\\uc2 \\u1055??}\\u1088?x}"), "Прx"},
+    {"skipping_stops_at_brace", bytes("{\\rtf1\\uc3 \\u1055{x}y}"), "Пxy"},
+    {"skipping_stops_at_closing_brace", bytes("{\\rtf1 {\\uc3 \\u1055}xyz}"), "Пxyz"},
+    {"control_word_is_one_fallback", bytes("{\\rtf1 \\u8212\\emdash x}"), "—x"},
+    {"fallback_bin_counts_one", bytes("{\\rtf1 \\u1055\\bin2 xyz}"), "Пz"},
+    {"negative_unicode", bytes("{\\rtf1 \\u-28224?}"), "\xe9\x87\x80"},
+    {"surrogate_pair_joined", bytes("{\\rtf1 \\u-10179?\\u-8704?}"), "😀"},
+    {"lone_high_surrogate", bytes("{\\rtf1 \\u-10179?x}"), "\xef\xbf\xbdx"},
+    {"high_surrogate_at_end", bytes("{\\rtf1 x\\u-10179?}"), "x\xef\xbf\xbd"},
+    {"two_high_surrogates", bytes("{\\rtf1 \\u55357?\\u55357?\\u56832?}"), "\xef\xbf\xbd😀"},
+    {"lone_low_surrogate", bytes("{\\rtf1 \\u-8704?x}"), "\xef\xbf\xbdx"},
+    {"unicode_out_of_range", bytes("{\\rtf1 \\u70000?\\u-40000?}"), "\xef\xbf\xbd\xef\xbf\xbd"},
+    {"unicode_paragraph_separator", bytes("{\\rtf1 a\\u8233?b}"), "a\nb"},
+    {"unicode_frame_markers_not_structure", bytes("{\\rtf1 a\\u-560?\\u-559?b}"),
+     "a\xef\xbf\xbd\xef\xbf\xbd" "b"},
+    {"unicode_control_characters_dropped", bytes("{\\rtf1 a\\u1?\\u13?\\u10?b\\u9?c}"), "ab\tc"},
+    // \bin.
+    {"bin_data_skipped", bytes("{\\rtf1 a\\bin3 {}\\b}"), "ab"},
+    {"bin_longer_than_data", bytes("{\\rtf1 a\\bin999999 xyz"), "a"},
+    {"bin_saturated_count", bytes("{\\rtf1 a\\bin99999999999999999999 xyz}"), "a"},
+    {"bin_negative_count", bytes("{\\rtf1 a\\bin-5 x}"), "ax"},
+    // Limits.
+    {"overlong_control_word_ignored",
+     QByteArray("{\\rtf1 a\\") + QByteArray(100, 'x') + QByteArray(" b}"), "ab"},
+    {"overlong_word_is_one_fallback",
+     QByteArray("{\\rtf1 \\u1055\\") + QByteArray(100, 'x') + QByteArray(" b}"), "Пb"},
+    {"hex_with_one_digit", bytes("{\\rtf1\\ansicpg1251 \\'4"), ""},
+    {"hex_without_digits", bytes("{\\rtf1 \\'zz}"), "zz"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderText, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Formats, described as in documentdescription.h.
+struct FormatCase {
+  const char* name;
+  const char* rtf;
+  const char* description;
+};
+
+class RtfReaderFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(RtfReaderFormat, KeepsFormatting) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(describeRtf(QByteArray(c.rtf)), QString::fromUtf8(c.description));
+}
+
+#define FONTS "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+
+const FormatCase kFormatCases[] = {
+    {"styles_toggle_and_scope", FONTS "\\fs20 a\\b b\\b0 c{\\i d}e}",
+     "[Arial/10//]a[Arial/10/b/]b[Arial/10//]c[Arial/10/i/]d[Arial/10//]e"},
+    {"plain_resets_to_deff_12pt", "{\\rtf1\\deff1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0\\fs40\\b\\i\\ul x\\plain y}",
+     "[A/20/biu/]x[B/12//]y"},
+    {"underline_kinds", FONTS "\\ulw a\\ulnone b\\uld c\\ul0 d\\uldb e\\ulwave f}",
+     "[Arial/12/u/]a[Arial/12//]b[Arial/12/u/]c[Arial/12//]d[Arial/12/u/]ef"},
+    {"underline_colour_is_not_underline", FONTS "\\ulc1 a}", "[Arial/12//]a"},
+    {"strike_forms", FONTS "\\strike a\\strike0 b\\striked1 c}", "[Arial/12/s/]a[Arial/12//]b[Arial/12/s/]c"},
+    {"size_half_points", FONTS "\\fs21 a\\fs72 b}", "[Arial/10.5//]a[Arial/36//]b"},
+    {"size_clamped", FONTS "\\fs0 a\\fs-8 b\\fs99999999999 c}", "[Arial/1//]ab[Arial/1638//]c"},
+    {"font_switch", FONTS "\\f1 a\\f0 b}", "[Courier New/12//]a[Arial/12//]b"},
+    {"unknown_font_is_deff", FONTS "\\f7 a}", "[Arial/12//]a"},
+    {"font_table_without_groups",
+     "{\\rtf1{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier New;}\\f1 x}", "[Courier New/12//]x"},
+    {"font_name_without_falt_and_panose",
+     "{\\rtf1{\\fonttbl{\\f0\\froman\\fcharset0{\\*\\panose 02020603050405020304}Times New Roman"
+     "{\\*\\falt Times};}}\\f0 x}",
+     "[Times New Roman/12//]x"},
+    {"font_name_without_semicolon", "{\\rtf1{\\fonttbl{\\f0 Arial}}\\f0 x}", "[Arial/12//]x"},
+    {"font_name_in_its_charset", "{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 x}",
+     "[Ариал/12//]x"},
+    {"colours", FONTS "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}"
+     "\\cf1 r\\cf2 k\\cf0 a\\cf9 o}",
+     "[Arial/12//#ff0000]r[Arial/12//#000000]k[Arial/12//]ao"},
+    {"colour_table_without_automatic_entry", FONTS "{\\colortbl\\red0\\green128\\blue0;}\\cf0 g}",
+     "[Arial/12//#008000]g"},
+    {"colour_component_clamped", FONTS "{\\colortbl;\\red999\\green-4\\blue0;}\\cf1 g}",
+     "[Arial/12//#ff0000]g"},
+    {"alignment", FONTS "\\qc a\\par\\pard b\\par\\qr c\\par\\qj d}",
+     "<c>[Arial/12//]a\n[Arial/12//]b\n<r>[Arial/12//]c\n<j>[Arial/12//]d"},
+    {"alignment_at_paragraph_end", FONTS "a\\qr\\par\\pard{\\qc b}\\par}", "<r>[Arial/12//]a\n[Arial/12//]b"},
+    {"pard_keeps_character_format", FONTS "\\b\\qc a\\par\\pard b}", "<c>[Arial/12/b/]a\n[Arial/12/b/]b"},
+    {"empty_paragraph_keeps_mark_format", FONTS "\\f1\\fs40\\b\\par\\plain x}", "[Courier New/20/b/]\n[Arial/12//]x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderFormat, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RtfReader, DeepNestingReadsWithoutRecursion) {
+  for (int depth : {100000, 1000000}) {
+    SCOPED_TRACE(depth);
+    const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "\\b deep" + QByteArray(depth, '}') + "z}";
+    QTextDocument document;
+    readRtf(rtf, document);
+    EXPECT_EQ(blockText(document), QStringLiteral("adeepz"));
+  }
+}
+
+TEST(RtfReader, DeepNestingCutOffLoadsItsText) {
+  const QByteArray rtf = "{\\rtf1 a" + QByteArray(300000, '{') + "b";
+  EXPECT_EQ(textOfRtf(rtf), QStringLiteral("ab"));
+}
+
+TEST(RtfReader, ReplacesContentAndLeavesNoUndoStep) {
+  QTextDocument document;
+  document.setPlainText(QStringLiteral("old"));
+  QTextCursor(&document).insertText(QStringLiteral("typed"));
+  ASSERT_TRUE(document.isUndoAvailable());
+  readRtf("{\\rtf1 new}", document);
+  EXPECT_EQ(blockText(document), QStringLiteral("new"));
+  EXPECT_FALSE(document.isUndoAvailable());
+  EXPECT_TRUE(document.isUndoRedoEnabled());
+}
+
+TEST(RtfReader, ArbitraryBytesNeverThrow) {
+  // Every prefix of a document with all the features exercises each cut-off
+  // point of the state machine.
+  const QByteArray rtf(
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204{\\*\\panose 00}Arial;}}"
+      "{\\colortbl;\\red1\\green2\\blue3;}\\uc2\\pard\\qc{\\b\\cf1 \\u1055\\'cf\\'cf}\\bin2 xy"
+      "\\u-10179??\\u-8704??\\par{\\*\\x{y}}\\'e0\xe0}");
+  for (qsizetype n = 0; n <= rtf.size(); ++n) {
+    QTextDocument document;
+    EXPECT_NO_THROW(readRtf(rtf.left(n), document));
+  }
+  EXPECT_EQ(textOfRtf(rtf), QStringLiteral("П😀\nаа"));
+}
+
+}  // namespace
