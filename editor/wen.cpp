@@ -374,10 +374,7 @@ void TForm2::N3Click(QObject*) {
   loadDocument(bytes, *document);
   document->setUndoRedoEnabled(true);
   document->setModified(false);
-  QTextDocument* empty = window->RichEdit1->document();
-  window->RichEdit1->setDocument(document);
-  if (empty->parent() == window->RichEdit1)
-    empty->deleteLater();
+  window->RichEdit1->setDocument(document);  // the editor drops its own empty one
   window->setWindowTitle(path);
 }
 
