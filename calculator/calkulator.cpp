@@ -4,6 +4,7 @@
 #include "application.h"
 #include "codepage.h"
 #include "errors.h"
+#include "safefile.h"
 #include "widgets.h"
 
 #include <QDir>
@@ -12,13 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <cerrno>
-#include <cstring>
 
 TForm1* Form1 = nullptr;
 
@@ -49,14 +47,6 @@ SpeedButton* makeSpeedButton(QWidget* parent, const QString& text, int left, int
   place(button, left, top, 23, 22);
   button->setToolTip(text);
   return button;
-}
-
-// The system's reason for a failed file operation, as the error box shows it.
-QString systemReason(int error) {
-  QString reason = QString::fromLocal8Bit(std::strerror(error));
-  while (!reason.isEmpty() && (reason.back() == u' ' || reason.back() == u'.'))
-    reason.chop(1);
-  return reason;
 }
 
 }  // namespace
@@ -254,12 +244,9 @@ void TForm1::Button7Click(QObject*) {
 
   // Written beside the old file and renamed over it at the end, so a write
   // that falls short leaves an existing file whole.
-  QSaveFile file(path);
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) {
-    const int error = errno ? errno : EACCES;
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), systemReason(error)));
-  }
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  const SaveResult saved = saveFileSafely(path, bytes);
+  if (saved.status == SaveResult::CannotCreate)
+    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), saved.reason));
+  if (saved.status == SaveResult::WriteFailed)
     throw AppError(QStringLiteral("Stream write error"));
 }

@@ -102,6 +102,7 @@ class RealSeam final : public Seam {
     color = chosen;
     return true;
   }
+  int execModal(QDialog* dialog) override { return dialog->exec(); }
 };
 
 RealSeam g_real;

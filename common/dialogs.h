@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace dialogs {
@@ -40,6 +41,8 @@ class Seam {
   virtual bool saveFile(QWidget* parent, FileDialog& dialog) = 0;
   // Returns false when cancelled; on success color holds the choice.
   virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+  // Shows one of the program's own windows modally; returns its result.
+  virtual int execModal(QDialog* dialog) = 0;
 };
 
 Seam& seam();

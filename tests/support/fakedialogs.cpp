@@ -1,5 +1,7 @@
 #include "fakedialogs.h"
 
+#include <QDialog>
+
 QStringList FakeDialogs::errors() const {
   QStringList out;
   for (const ShownMessage& m : shown)
@@ -20,6 +22,7 @@ void FakeDialogs::clear() {
   shown.clear();
   fileDialogs.clear();
   colorDialogs.clear();
+  modalWindows.clear();
   beeps = 0;
 }
 
@@ -64,4 +67,10 @@ bool FakeDialogs::chooseColor(QWidget*, QColor& color) {
     return false;
   color = *next;
   return true;
+}
+
+int FakeDialogs::execModal(QDialog* dialog) {
+  modalWindows.append(dialog->objectName());
+  dialog->show();
+  return QDialog::Accepted;
 }

@@ -38,6 +38,7 @@ class FakeDialogs : public dialogs::Seam {
   QList<dialogs::FileDialog> fileDialogs;  // each dialog as it was set up
   QList<QColor> colorDialogs;              // the colour each dialog opened with
   int beeps = 0;
+  QStringList modalWindows;  // object names of the windows shown modally
 
   // The texts of the error boxes / message windows shown so far.
   QStringList errors() const;
@@ -51,6 +52,8 @@ class FakeDialogs : public dialogs::Seam {
   bool openFile(QWidget* parent, dialogs::FileDialog& dialog) override;
   bool saveFile(QWidget* parent, dialogs::FileDialog& dialog) override;
   bool chooseColor(QWidget* parent, QColor& color) override;
+  // Shows the window without blocking and records it.
+  int execModal(QDialog* dialog) override;
 
  private:
   bool answerFile(dialogs::FileDialog& dialog);

@@ -1,0 +1,131 @@
+#include "Zast1.h"
+
+#include "application.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QWindow>
+
+TZastForm* ZastForm = nullptr;
+
+QImage splashPicture() {
+  QImage image(584, 600, QImage::Format_RGB888);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, 600);
+  sky.setColorAt(0, QColor(18, 32, 74));
+  sky.setColorAt(1, QColor(70, 30, 90));
+  p.fillRect(image.rect(), sky);
+
+  // A sheet of writing paper, slightly turned.
+  p.save();
+  p.translate(292, 320);
+  p.rotate(-8);
+  p.setPen(QPen(QColor(120, 100, 70), 3));
+  p.setBrush(QColor(250, 244, 226));
+  p.drawRect(QRectF(-170, -220, 340, 440));
+  p.setPen(QPen(QColor(150, 170, 220), 2));
+  for (int y = -160; y <= 190; y += 30)
+    p.drawLine(QPointF(-140, y), QPointF(140, y));
+  p.setPen(QPen(QColor(220, 120, 120), 2));
+  p.drawLine(QPointF(-110, -220), QPointF(-110, 220));
+  // Handwriting.
+  p.setPen(QPen(QColor(20, 30, 110), 4, Qt::SolidLine, Qt::RoundCap));
+  for (int line = 0; line < 6; ++line) {
+    QPainterPath ink;
+    const qreal y = -168 + line * 30;
+    ink.moveTo(-95, y);
+    for (int k = 0; k < 12; ++k)
+      ink.quadTo(-90 + k * 20, y - 14 + (k % 3) * 5, -80 + k * 20, y);
+    p.drawPath(ink);
+  }
+  p.restore();
+
+  // The quill.
+  QPainterPath feather;
+  feather.moveTo(520, 40);
+  feather.cubicTo(420, 80, 340, 220, 300, 420);
+  feather.cubicTo(380, 280, 470, 180, 520, 40);
+  QLinearGradient vane(300, 420, 520, 40);
+  vane.setColorAt(0, QColor(255, 255, 255));
+  vane.setColorAt(1, QColor(200, 210, 240));
+  p.setPen(QPen(QColor(90, 90, 110), 2));
+  p.setBrush(vane);
+  p.drawPath(feather);
+  p.setPen(QPen(QColor(60, 40, 20), 5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(300, 420), QPointF(280, 470));
+
+  QRadialGradient glow(280, 470, 40);
+  glow.setColorAt(0, QColor(255, 230, 120, 200));
+  glow.setColorAt(1, QColor(255, 230, 120, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawEllipse(QPointF(280, 470), 40, 40);
+  return image;
+}
+
+TZastForm::TZastForm(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("ZastForm"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setGeometry(215, 120, 426, 416);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::WindowText));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  // "ScriptC" is seldom installed; a serif face stands in for it.
+  QFont::insertSubstitutions(QStringLiteral("ScriptC"), {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+  QFont nameFont(QStringLiteral("ScriptC"));
+  nameFont.setPixelSize(16);
+  nameFont.setBold(true);
+  nameFont.setItalic(true);
+
+  // Both labels are wider than the window and centre their text within
+  // themselves, so the window clips them.
+  Label2 = new QLabel(QStringLiteral("Команда разработчиков Quillmark"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(-8, 16, 439, 33);
+  Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label2->setFont(nameFont);
+  QPalette namePalette = Label2->palette();
+  namePalette.setColor(QPalette::WindowText, palette().color(QPalette::Base));
+  Label2->setPalette(namePalette);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(40, 64, 337, 289);
+  // Stretched to the frame once; each pass only copies it.
+  Image1->setPixmap(QPixmap::fromImage(
+      splashPicture().scaled(Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+
+  Label1 = new QLabel(QStringLiteral("ТЕКСТОВОЙ РЕДАКТОР"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(0, 367, 439, 25);
+  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label1->setFont(designFont(13));
+  QPalette titlePalette = Label1->palette();
+  titlePalette.setColor(QPalette::WindowText, Qt::red);
+  Label1->setPalette(titlePalette);
+}
+
+void TZastForm::showPasses(int passes) {
+  for (int i = 0; i < passes; ++i) {
+    show();
+    // On top of every window from the first pass on (it stays on top);
+    // raising it again each pass would only flood the window system.
+    if (i == 0)
+      raise();
+    repaint();
+    // Until the window system has mapped and exposed the window nothing of
+    // it reaches the screen: let only the window system's own events run
+    // (keys and clicks wait) until it has.
+    if (!windowHandle() || !windowHandle()->isExposed())
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ++m_passes;
+  }
+}

@@ -1,0 +1,73 @@
+#include "ewn.h"
+
+#include "application.h"
+#include "buttonpictures.h"
+#include "dialogs.h"
+#include "errors.h"
+#include "richedit.h"
+#include "wen.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+
+QPointer<TForm4> Form4;
+
+TForm4::TForm4(QWidget* parent) : QMdiSubWindow(parent) {
+  setObjectName(QStringLiteral("Form4"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("документ 1"));
+  setWindowIcon(buttonPicture(ButtonPicture::DocumentIcon));
+  setFont(designFont(11));
+
+  RichEdit1 = new RichEdit(this);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setFont(designFont(11));
+  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // With the horizontal scroll bar present lines run on; the auto-wrap
+  // command takes the bar away and wraps them at the editor's width.
+  RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+  RichEdit1->document()->setModified(false);
+  setWidget(RichEdit1);
+
+  // The system menu's own shortcuts (Ctrl+F4 closes a child, Ctrl+W ...)
+  // would make the frame's Ctrl+F4 ambiguous: the frame's menu decides.
+  if (QMenu* menu = systemMenu())
+    for (QAction* action : menu->actions())
+      action->setShortcuts({});
+}
+
+bool TForm4::isModified() const { return RichEdit1->document()->isModified(); }
+
+void TForm4::FormCloseQuery(QObject*, bool& canClose) {
+  canClose = true;
+  if (!isModified())
+    return;
+  const dialogs::Answer answer =
+      dialogs::showMessage(dialogs::MessageKind::Confirm, QStringLiteral("сохранить изменения в файле"),
+                           {dialogs::Answer::Yes, dialogs::Answer::No, dialogs::Answer::Cancel});
+  switch (answer) {
+    case dialogs::Answer::No:
+      return;
+    case dialogs::Answer::Yes:
+      // Save runs through the menu item, but writes this window: the one
+      // being closed, whichever window is the current one.
+      Form2->saveFromCloseQuery(this);
+      canClose = !isModified();
+      return;
+    default:
+      canClose = false;
+      return;
+  }
+}
+
+void TForm4::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  runHandler([&] { FormCloseQuery(this, canClose); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+}

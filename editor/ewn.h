@@ -1,0 +1,28 @@
+#pragma once
+
+// A document window: an MDI child filled by one rich-text editor.
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class RichEdit;
+
+class TForm4 : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  explicit TForm4(QWidget* parent = nullptr);
+
+  RichEdit* RichEdit1;
+
+  // Whether the window may close; asks about unsaved changes.
+  void FormCloseQuery(QObject* sender, bool& canClose);
+
+  bool isModified() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// The current document window: the one the document commands act on. Only
+// New and Open move it; it becomes null when its window closes.
+extern QPointer<TForm4> Form4;

@@ -1,0 +1,42 @@
+#include "startup.h"
+
+#include "AboutB.h"
+#include "Zast1.h"
+#include "errors.h"
+#include "ewn.h"
+#include "helpfile.h"
+#include "setup.h"
+#include "wen.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+void startQuillmark(int splashPasses) {
+  ZastForm = new TZastForm;
+  ZastForm->showPasses(splashPasses);
+
+  setProgramTitle(QStringLiteral("Quillmark"));
+  QApplication::setApplicationName(QStringLiteral("Quillmark"));
+
+  ZastForm->hide();
+  delete ZastForm;
+  ZastForm = nullptr;
+
+  Form2 = new TForm2;
+  Form2->showMaximized();
+  auto* first = new TForm4;
+  Form2->MdiArea->addSubWindow(first);
+  first->show();
+  Form4 = first;
+  About = new TAbout(Form2);
+  Form3 = new TForm3(Form2);
+  setHelpFile(defaultHelpFile());
+}
+
+void shutDownQuillmark() {
+  delete Form2;  // owns the document, about and set-up windows
+  Form2 = nullptr;
+  About = nullptr;
+  Form3 = nullptr;
+  setHelpFile(QString());
+}

@@ -1,0 +1,22 @@
+# The editor's windows as a library, plus a small main.
+add_library(quillmark_lib STATIC
+  AboutB.cpp AboutB.h
+  buttonpictures.cpp buttonpictures.h
+  colorbox.cpp colorbox.h
+  copyanimation.cpp copyanimation.h
+  ewn.cpp ewn.h
+  finddialogs.cpp finddialogs.h
+  helpfile.cpp helpfile.h
+  integertext.cpp integertext.h
+  richedit.cpp richedit.h
+  setup.cpp setup.h
+  startup.cpp startup.h
+  wen.cpp wen.h
+  Zast1.cpp Zast1.h
+)
+target_include_directories(quillmark_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(quillmark_lib PUBLIC quillmark_text common Qt6::Widgets)
+
+add_executable(Quillmark WIN32 new.cpp)
+target_link_libraries(Quillmark PRIVATE quillmark_lib)
+install(TARGETS Quillmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
