@@ -37,7 +37,9 @@ constexpr int kDefaultHalfPoints = 24;
 constexpr int kMinHalfPoints = 2;
 constexpr int kMaxHalfPoints = 3276;
 
-enum class Dest : std::uint8_t { Text, FontTable, ColorTable, Skip };
+// Upr: an old-style {\upr{ANSI text}{\*\ud{Unicode text}}} pair, of which
+// only the Unicode text is shown.
+enum class Dest : std::uint8_t { Text, FontTable, ColorTable, Skip, Upr };
 enum class Align : std::uint8_t { Left, Center, Right, Justify };
 
 enum CharFlag : std::uint8_t { Bold = 1, Italic = 2, Underline = 4, Strike = 8 };
@@ -68,7 +70,7 @@ struct FontEntry {
 };
 
 enum class Kw : std::uint8_t {
-  FontTable, ColorTable, SkipDest,
+  FontTable, ColorTable, SkipDest, Upr, Ud,
   Deff, AnsiCpg, Ansi, Pc, Pca,
   F, FCharset, Cpg,
   Red, Green, Blue,
@@ -95,10 +97,12 @@ const std::unordered_map<std::string_view, KwInfo>& keywords() {
           "object", "fldinst", "listtable", "listoverridetable", "revtbl", "rsidtbl", "xe", "tc",
           "bkmkstart", "bkmkend", "themedata", "colorschememapping", "latentstyles",
           "datastore", "xmlnstbl", "pn", "pgdsctbl", "filetbl", "private", "nonshppict",
-          "shppict", "upr", "generator", "userprops", "docvar", "template", "buptim",
+          "shppict", "generator", "userprops", "docvar", "template", "buptim",
           "operator", "title", "subject", "author", "keywords", "comment", "doccomm",
           "company", "creatim", "revtim", "printim", "mmathPr", "fchars", "lchars"})
       t[d] = {Kw::SkipDest};
+    t["upr"] = {Kw::Upr};
+    t["ud"] = {Kw::Ud};
     t["deff"] = {Kw::Deff};
     t["ansicpg"] = {Kw::AnsiCpg};
     t["ansi"] = {Kw::Ansi};
@@ -467,6 +471,13 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
     case Kw::SkipDest:
       s.dest = Dest::Skip;
       break;
+    case Kw::Upr:
+      s.dest = Dest::Upr;
+      break;
+    case Kw::Ud:
+      if (m_stack.size() >= 2 && m_stack[m_stack.size() - 2].dest == Dest::Upr && m_overflow == 0)
+        s.dest = Dest::Text;
+      break;
     case Kw::Deff:
       if (hasParam) {
         m_deff = param;
@@ -585,6 +596,7 @@ void RtfReader::textByte(unsigned char c) {
     return;
   switch (state().dest) {
     case Dest::Skip:
+    case Dest::Upr:
       return;
     case Dest::ColorTable:
       if (c == ';')

@@ -41,6 +41,8 @@ const TextCase kTextCases[] = {
      bytes("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\header h}{\\footer f}"
            "{\\pict\\pngblip 89504e47}a}"),
      "a"},
+    {"upr_shows_only_unicode_text",
+     bytes("{\\rtf1 a{\\upr{\\'cf\\'f0}{\\*\\ud{\\u1055?\\u1088?}}}b{\\*\\ud c}}"), "aПрb"},
     {"field_shows_its_result",
      bytes("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}"), "link"},
     {"control_symbols", bytes("{\\rtf1 \\{\\}\\\\\\~\\-\\_}"), "{}\\\xc2\xa0\xc2\xad\xe2\x80\x91"},
