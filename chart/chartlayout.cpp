@@ -52,11 +52,15 @@ AxisRanges automaticAxes(const Chart& chart, QSize plot, int markHeight, std::ve
   // Bars need half a slot beside the first and the last one.
   int most = 0;
   bool marks = false;
+  int arrow = 0;
   for (int i = 0; i < chart.seriesCount(); ++i) {
     const ChartSeries& s = chart.series(i);
     if (!s.isActive() || s.kind() == SeriesKind::Pie) continue;
     if (s.kind() == SeriesKind::Bar) most = std::max(most, s.count());
-    if (s.marksVisible() && s.count() > 0) marks = true;
+    if (s.marksVisible() && s.count() > 0) {
+      marks = true;
+      arrow = std::max(arrow, s.marksArrowLength());
+    }
   }
   double pixelsPerX = w / (r.xMax - r.xMin);
   if (most > 0) {
@@ -76,7 +80,6 @@ AxisRanges automaticAxes(const Chart& chart, QSize plot, int markHeight, std::ve
   }
 
   if (marks) {
-    const double arrow = 8;
     const double top = arrow + markHeight + 2;
     const double bottom = r.yMin < 0 ? top : 0;
     if (h - top - bottom > 0) {

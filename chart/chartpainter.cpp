@@ -251,9 +251,10 @@ class GlyphAtlas {
 // that share a pixel column and height.
 class MarkPlacer {
  public:
-  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series)
-      : m_p(p), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale),
-        m_coverage(p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect()),
+  // Marks are judged within the chart's bounds; what lies beyond is not
+  // part of the picture.
+  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds)
+      : m_p(p), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
         m_seen(kCache, ~quint64{0}), m_points(series.points()), m_labels(series.points().hasLabels()) {}
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
@@ -365,7 +366,7 @@ std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L
 void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
-  MarkPlacer marks(p, chart, s);
+  MarkPlacer marks(p, chart, s, L.bounds);
   const int arrow = s.marksArrowLength();
   const bool bars = s.kind() == SeriesKind::Bar;
   const int barWidth = bars ? L.barPixelWidth(si) : 0;
@@ -693,7 +694,7 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   p.setBrush(Qt::NoBrush);
 
   if (!s.marksVisible()) return;
-  MarkPlacer marks(p, chart, s);
+  MarkPlacer marks(p, chart, s, L.bounds);
   const int arrow = s.marksArrowLength();
   for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
     // Thin slices of one group share the group's middle, less than a pixel

@@ -39,6 +39,30 @@ TEST(ChartPainter, BarsWearTheirLegendSwatchColours) {
   }
 }
 
+TEST(ChartPainter, MarksStandOnAnArrowAboveTheBarAlsoInAnOffsetRectangle) {
+  Chart chart;
+  ChartSeries& bars = chart.addSeries(SeriesKind::Bar);
+  bars.setMarksVisible(true);
+  bars.setColorEachPoint(true);
+  bars.addPoint(1, 10);
+  bars.addPoint(2, 20);
+  const QRect bounds(200, 100, 528, 453);
+  QImage image(900, 700, QImage::Format_RGB32);
+  QPainter p(&image);
+  const ChartLayout L = layoutFor(p, bounds, chart);
+  paintChart(p, chart, L);
+  p.end();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QRect bar = L.barRect(0, bars.points().x(i), bars.points().y(i));
+    const int x = bar.left() + bar.width() / 2;
+    EXPECT_EQ(image.pixelColor(x, bar.top() - 4), QColor(Qt::black));                     // the arrow
+    EXPECT_EQ(image.pixelColor(x, bar.top() - 8), QColor(Qt::black));                     // the box's bottom edge
+    EXPECT_EQ(image.pixelColor(x, bar.top() - 8 - L.markHeight + 1), QColor(Qt::black));  // its top edge
+    EXPECT_EQ(image.pixelColor(x, bar.top() - 8 - L.markHeight - 1), QColor(Qt::white));  // the plot above
+  }
+}
+
 TEST(ChartPainter, PlotIsWhiteOnTheButtonFacePanel) {
   Chart chart;
   chart.setPanelColor(QColor(212, 208, 200));
