@@ -463,43 +463,57 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   // One-pixel bars, many to a column: in each column a later bar hides the
   // earlier ones on its side of the base that it outgrows, so only a rising
   // stack per side is drawn, in index order. Points come in X order, so
-  // the columns come one after the other.
+  // the columns come one after the other; the scan compares X with the
+  // column's right edge and Y with the stack, both in data units.
   struct Bar {
     int index;
-    int extent;
-    QRect rect;
+    double y;
   };
   std::vector<Bar> up, down;
-  int column = std::numeric_limits<int>::min();
+  constexpr int kNone = std::numeric_limits<int>::min();
+  int column = kNone;
+  double edge = -std::numeric_limits<double>::infinity();
+  const int base = L.basePixel;
   // Each bar of a stack shows only beyond the next (later, shorter) one.
   auto drawColumn = [&] {
-    for (size_t i = 0; i < up.size(); ++i) {
-      QRect r = up[i].rect;
-      if (i + 1 < up.size()) r.setBottom(up[i + 1].rect.top() - 1);
-      p.fillRect(r, color(up[i].index));
+    if (column < plot.left() || column > plot.right()) {
+      up.clear();
+      down.clear();
+      return;
     }
-    for (size_t i = 0; i < down.size(); ++i) {
-      QRect r = down[i].rect;
-      if (i + 1 < down.size()) r.setTop(down[i + 1].rect.bottom() + 1);
-      p.fillRect(r, color(down[i].index));
+    int from = base;  // the row next to the part already drawn, from the base
+    for (auto it = up.rbegin(); it != up.rend(); ++it) {
+      const int top = toPixel(L.mapY(it->y));
+      if (it != up.rbegin() && top >= from) continue;
+      p.fillRect(QRect(QPoint(column, top), QPoint(column, it == up.rbegin() ? base : from - 1)), color(it->index));
+      from = top;
+    }
+    from = base;
+    for (auto it = down.rbegin(); it != down.rend(); ++it) {
+      const int bottom = toPixel(L.mapY(it->y));
+      if (it != down.rbegin() && bottom <= from) continue;
+      p.fillRect(QRect(QPoint(column, it == down.rbegin() ? base : from + 1), QPoint(column, bottom)), color(it->index));
+      from = bottom;
     }
     up.clear();
     down.clear();
   };
-  const int base = L.basePixel;
+  const double half = width / 2.0;
   points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
     for (int k = 0; k < count; ++k) {
-      const QRect r = L.barRect(si, xs[k], ys[k]);
-      if (r.left() < plot.left() || r.left() > plot.right()) continue;
-      if (r.left() != column) {
+      if (xs[k] >= edge) {
         drawColumn();
-        column = r.left();
+        column = toPixel(L.mapX(xs[k]) - half);
+        edge = L.unmapX(column + 0.5 + half);
       }
-      const bool below = r.bottom() > base;
-      std::vector<Bar>& stack = below ? down : up;
-      const int extent = below ? r.bottom() - base : base - r.top();
-      while (!stack.empty() && stack.back().extent <= extent) stack.pop_back();
-      stack.push_back({index + k, extent, r});
+      const double y = ys[k];
+      if (y >= 0) {
+        while (!up.empty() && up.back().y <= y) up.pop_back();
+        up.push_back({index + k, y});
+      } else {
+        while (!down.empty() && down.back().y >= y) down.pop_back();
+        down.push_back({index + k, y});
+      }
     }
   });
   drawColumn();
