@@ -135,7 +135,13 @@ QStringList qtFilters(const QString& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts.at(i + 1);
     patterns.replace(u';', u' ');
-    out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+    const QString& label = parts.at(i);
+    // A label that already ends with its pattern in brackets is shown as it
+    // stands; Qt reads the pattern from those brackets.
+    if (label.endsWith(u'(' + patterns + u')'))
+      out << label;
+    else
+      out << QStringLiteral("%1 (%2)").arg(label, patterns);
   }
   return out;
 }

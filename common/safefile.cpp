@@ -21,13 +21,19 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   file.setDirectWriteFallback(true);
   errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered, so a short write shows in write() itself: a buffered flush at
+  // commit time can fall short without commit() noticing.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     int error = errno;
     if (error == 0)
       error = QFileInfo(path).isDir() ? EISDIR : EACCES;
     return {SaveResult::CannotCreate, systemReason(error)};
   }
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return {SaveResult::WriteFailed, {}};
+  }
+  if (!file.commit())
     return {SaveResult::WriteFailed, {}};
   return {};
 }

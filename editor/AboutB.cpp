@@ -78,8 +78,8 @@ TAbout::TAbout(QWidget* parent)
 
   Label1 = makeLabel(this, "Label1", QStringLiteral("Product Name: Quillmarkor"), 64, 24);
   Label2 = makeLabel(this, "Label2", QStringLiteral("Version: 2.0.0.0"), 72, 48);
-  Label3 = makeLabel(this, "Label3", QStringLiteral("Права на копирование и распространение программы"), 16, 96);
-  Label4 = makeLabel(this, "Label4", QStringLiteral("принадлежат её автору: команде разработчиков Quillmark"), 16,
+  Label3 = makeLabel(this, "Label3", QStringLiteral("Права на копирование и распространение"), 16, 96);
+  Label4 = makeLabel(this, "Label4", QStringLiteral("принадлежат автору: команде Quillmark"), 16,
                      112);
 
   Animate1 = new CopyAnimation(this);

@@ -280,10 +280,11 @@ void TForm2::createToolBars() {
           [this](const QPoint& pos) { PopupMenu1->popup(ToolBar1->mapToGlobal(pos)); });
 
   // The colour box is not on a tool bar: it stands at a fixed place on the
-  // frame, where it meets the docked font bar.
+  // frame's client area (below the menu bar), where it meets the docked font
+  // bar.
   ColorBox1 = new ColorBox(this);
   ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
-  ColorBox1->setGeometry(304, 8, 113, 22);
+  ColorBox1->setGeometry(304, menuBar()->sizeHint().height() + 8, 113, 22);
   ColorBox1->hide();
   connectHandler(ColorBox1, &ColorBox::colorChanged, this, [this] { ColorBox1Change(ColorBox1); });
 }

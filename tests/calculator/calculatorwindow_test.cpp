@@ -2,6 +2,7 @@
 #include "calkulator.h"
 #include "errors.h"
 #include "fakedialogs.h"
+#include "filesizelimit.h"
 #include "numbertext.h"
 #include "widgets.h"
 
@@ -365,6 +366,22 @@ TEST_F(CalculatorWindow, SaveIntoAFolderThatCannotBeWritten) {
   EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file \"%1\". Not a directory.")
                                               .arg(dir.filePath(QStringLiteral("plain/log.txt")))});
   EXPECT_EQ(form->logText(), QStringLiteral("\r\n"));
+}
+
+TEST_F(CalculatorWindow, FailedWriteReportsAndKeepsTheOldFile) {
+  QFile old(dir.filePath(QStringLiteral("full.txt")));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old log");
+  old.close();
+  form->Memo1->setPlainText(QString(5000, u'1'));
+  dialogs.files.push_back(dir.filePath(QStringLiteral("full")));
+  {
+    FileSizeLimit limit(64);
+    form->Button7->click();
+  }
+  EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Stream write error.")});
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("old log"));
 }
 
 TEST_F(CalculatorWindow, AboutWindowIsModelessAndSingle) {

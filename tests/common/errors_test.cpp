@@ -1,3 +1,4 @@
+#include "dialogs.h"
 #include "errors.h"
 #include "fakedialogs.h"
 #include "floatmath.h"
@@ -75,6 +76,16 @@ TEST(FloatMath, Faults) {
   EXPECT_EQ(floatmath::roundToInt64(-9223372036854775808.0L), std::numeric_limits<long long>::min());
   EXPECT_EQ(floatmath::roundToInt64(2.5L), 2);
   EXPECT_EQ(floatmath::roundToInt64(3.5L), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogFilters, LabelsKeepTheirOwnPatterns) {
+  EXPECT_EQ(dialogs::qtFilters(QStringLiteral("Текстовой файл|*.txt")), QStringList{QStringLiteral("Текстовой файл (*.txt)")});
+  EXPECT_EQ(dialogs::qtFilters(QStringLiteral("RTF(*.rtf)|*.rtf|all|*.a;*.b")),
+            (QStringList{QStringLiteral("RTF(*.rtf)"), QStringLiteral("all (*.a *.b)")}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "quillmarkfixture.h"
 
 #include "errors.h"
+#include "filesizelimit.h"
 
 #include <QMdiSubWindow>
 
@@ -165,6 +166,20 @@ TEST_F(Quillmark, SaveIntoMissingFolderKeepsModifiedAndCaption) {
   EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file %1.").arg(file)});
   EXPECT_TRUE(Form4->isModified());
   EXPECT_EQ(Form4->windowTitle(), file);  // Save As names the window before writing
+}
+
+TEST_F(Quillmark, FailedWriteKeepsTheOldFileAndTheModifiedFlag) {
+  const QString file = path(QStringLiteral("kept.rtf"));
+  writeFile(file, "{\\rtf1 old}");
+  type(Form4, QString(3000, u'z'));
+  dialogs.files.push_back(file);
+  {
+    FileSizeLimit limit(64);
+    run("N7");
+  }
+  EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Failed to Save Stream.")});
+  EXPECT_EQ(readFile(file), QByteArray("{\\rtf1 old}"));
+  EXPECT_TRUE(Form4->isModified());
 }
 
 TEST_F(Quillmark, CloseQueryAnswers) {
