@@ -114,6 +114,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChartViewZoom,
                                            DragCase{"down_left", {-100, 80}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ChartViewMouse, AfterAZoomPressesFindTheBarsWhereTheyAreNowDrawn) {
+  QSignalSpy spy(&view, &ChartView::pointPressed);
+  const ChartLayout L = view.currentLayout();
+  const QRect second = L.barRect(0, 2, 20);
+  // Zoom onto the second bar's upper half: it fills most of the plot.
+  drag(Qt::LeftButton, QPoint(second.left() - 20, second.top() - 30), QPoint(second.right() + 20, second.center().y()));
+  ASSERT_FALSE(chart.axesAutomatic());
+  EXPECT_EQ(spy.count(), 0);
+  const QRect zoomed = view.currentLayout().barRect(0, 2, 20);
+  EXPECT_GT(zoomed.width(), second.width());
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(zoomed.center().x(), zoomed.top() + 5));
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy[0][1].toInt(), 1);
+}
+
 TEST_F(ChartViewMouse, RightDragScrollsTheAxesWithTheMouse) {
   const ChartLayout before = view.currentLayout();
   const QPoint from = empty() + QPoint(0, 40);
