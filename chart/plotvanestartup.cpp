@@ -1,0 +1,41 @@
+#include "plotvanestartup.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "errors.h"
+
+#include <QApplication>
+
+void startPlotvane() {
+  setProgramTitle(QStringLiteral("Plotvanes"));
+  QApplication::setApplicationName(QStringLiteral("Plotvanes"));
+  // The program ends only as its windows say (the chooser, its "Cancel", or
+  // the bar, line or pie editor's close box), never because the last
+  // window went away.
+  QApplication::setQuitOnLastWindowClosed(false);
+  Form2 = new TForm2;
+  Form1 = new TForm1;
+  Form3 = new TForm3;
+  Form4 = new TForm4;
+  Form6 = new TForm6;
+  Form5 = new TForm5;
+}
+
+void shutDownPlotvane() {
+  delete Form5;
+  delete Form6;
+  delete Form4;
+  delete Form3;
+  delete Form1;
+  delete Form2;
+  Form5 = nullptr;
+  Form6 = nullptr;
+  Form4 = nullptr;
+  Form3 = nullptr;
+  Form1 = nullptr;
+  Form2 = nullptr;
+}
