@@ -147,20 +147,8 @@ void TForm1::bindEvents() {
   connectHandler(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
   connectHandler(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
   connectHandler(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
-  Edit1->installEventFilter(this);
-  Edit2->installEventFilter(this);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress) {
-    const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
-    if (!typed)
-      return false;
-    QChar key = *typed;
-    runHandler([&] { Edit1KeyPress(watched, key); });
-    return key.isNull();  // a rejected character never reaches the field
-  }
-  return QWidget::eventFilter(watched, event);
+  for (QLineEdit* field : {Edit1, Edit2})
+    bindKeyPress(field, [this](QObject* sender, QChar& key) { Edit1KeyPress(sender, key); });
 }
 
 void TForm1::FormCreate(QObject*) { m_engine = CalculatorEngine(); }

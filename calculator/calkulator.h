@@ -58,9 +58,6 @@ class TForm1 : public QWidget {
   void SpeedButton3Click(QObject* sender);
   void Edit1KeyPress(QObject* sender, QChar& key);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void createControls();
   void setTabOrder();

@@ -49,30 +49,11 @@ void TForm1::bindEvents() {
   bindSeriesClick(Series6, [this](int index, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos) {
     Series6Click(nullptr, index, button, mods, pos.x(), pos.y());
   });
-  filterKeysOf(Edit1);
-  filterKeysOf(Edit2);
+  for (QLineEdit* field : {Edit1, Edit2})
+    bindKeyPress(field, [this](QObject* sender, QChar& key) { Edit1KeyPress(sender, key); });
 }
 
 void TForm1::bindSeriesClick(ChartSeries* series, SeriesClick handler) { m_seriesClicks.insert(series, std::move(handler)); }
-
-void TForm1::filterKeysOf(QLineEdit* field) {
-  if (!m_filtered.contains(field)) {
-    m_filtered.append(field);
-    field->installEventFilter(this);
-  }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && m_filtered.contains(static_cast<QLineEdit*>(watched))) {
-    const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
-    if (!typed)
-      return false;
-    QChar key = *typed;
-    runHandler([&] { Edit1KeyPress(watched, key); });
-    return key.isNull();
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -40,10 +40,6 @@ class TForm1 : public QWidget, public EditorControls {
   using SeriesClick = std::function<void(int, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
   // Binds a series' click event to a handler.
   void bindSeriesClick(ChartSeries* series, SeriesClick handler);
-  // Which fields the key filter watches.
-  void filterKeysOf(QLineEdit* field);
-
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -51,7 +47,6 @@ class TForm1 : public QWidget, public EditorControls {
   void bindEvents();
 
   QHash<ChartSeries*, SeriesClick> m_seriesClicks;
-  QList<QLineEdit*> m_filtered;
   bool m_shown = false;
 };
 

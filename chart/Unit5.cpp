@@ -43,19 +43,7 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent) {
   connectHandler(SpinEdit4, &SpinEdit::changed, this, [this] { SpinEdit4Change(SpinEdit4); });
   connectHandler(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
   // Only the X field is filtered: the Y field takes any character.
-  Edit1->installEventFilter(this);
-}
-
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-    const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
-    if (!typed)
-      return false;
-    QChar key = *typed;
-    runHandler([&] { Edit1KeyPress(watched, key); });
-    return key.isNull();
-  }
-  return QWidget::eventFilter(watched, event);
+  bindKeyPress(Edit1, [this](QObject* sender, QChar& key) { Edit1KeyPress(sender, key); });
 }
 
 void TForm5::showEvent(QShowEvent* event) {

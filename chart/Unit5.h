@@ -30,7 +30,6 @@ class TForm5 : public QWidget, public EditorControls {
   void Button3Click(QObject* sender);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

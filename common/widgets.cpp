@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include "errors.h"
+
 #include <QKeyEvent>
 
 PushButton::PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
@@ -44,4 +46,32 @@ std::optional<QChar> typedCharacter(const QKeyEvent* event) {
 
 void place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
+}
+
+namespace {
+
+class KeyPressFilter : public QObject {
+ public:
+  KeyPressFilter(QWidget* field, KeyPressHandler handler) : QObject(field), m_handler(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
+    if (!typed)
+      return false;
+    QChar key = *typed;
+    runHandler([&] { m_handler(watched, key); });
+    return key.isNull();  // a refused character never reaches the field
+  }
+
+ private:
+  KeyPressHandler m_handler;
+};
+
+}  // namespace
+
+void bindKeyPress(QWidget* field, KeyPressHandler handler) {
+  field->installEventFilter(new KeyPressFilter(field, std::move(handler)));
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -32,6 +33,12 @@ class SpeedButton : public QToolButton {
 // Backspace (8), Enter (13), Escape (27) and Ctrl+letter (1..26); nothing for
 // keys that type no character (Delete, arrows, Tab which moves the focus).
 std::optional<QChar> typedCharacter(const QKeyEvent* event);
+
+// Binds a key-press handler to a field: the handler sees each typed
+// character (as typedCharacter gives it) and may set it to 0, which keeps it
+// from the field. The handler runs under runHandler.
+using KeyPressHandler = std::function<void(QObject* sender, QChar& key)>;
+void bindKeyPress(QWidget* field, KeyPressHandler handler);
 
 // Places a control at left, top with the given size.
 void place(QWidget* widget, int left, int top, int width, int height);
