@@ -335,8 +335,8 @@ TEST_F(Plotvane, PreviewWritesTheChartAsShownAndShowsIt) {
   QImage written;
   ASSERT_TRUE(written.loadFromData(bytes, "BMP"));
   EXPECT_EQ(written.size(), chartSize);
-  EXPECT_EQ(Form3->picture().size(), chartSize);
-  EXPECT_EQ(Form3->picture().convertToFormat(QImage::Format_RGB32), written.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(Form3->Image1->picture().size(), chartSize);
+  EXPECT_EQ(Form3->Image1->picture().convertToFormat(QImage::Format_RGB32), written.convertToFormat(QImage::Format_RGB32));
   EXPECT_TRUE(Form3->isVisible());
   EXPECT_TRUE(Form1->ScrollBox1->isVisible());
 }
@@ -344,7 +344,7 @@ TEST_F(Plotvane, PreviewWritesTheChartAsShownAndShowsIt) {
 TEST_F(Plotvane, PreviewThatCannotWriteLeavesThePreviewAlone) {
   open(Form5, 3);
   Form5->Button3->click();
-  const QImage first = Form3->picture();
+  const QImage first = Form3->Image1->picture();
   Form3->hide();
   // A folder in the snapshot's place: the file cannot be created.
   QFile::remove(QStringLiteral("Plotvane.bmp"));
@@ -353,7 +353,7 @@ TEST_F(Plotvane, PreviewThatCannotWriteLeavesThePreviewAlone) {
   Form5->Button3->click();
   EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file Plotvane.bmp.")});
   EXPECT_FALSE(Form3->isVisible());
-  EXPECT_EQ(Form3->picture(), first);
+  EXPECT_EQ(Form3->Image1->picture(), first);
   EXPECT_TRUE(Form5->ScrollBox1->isVisible());
 }
 
