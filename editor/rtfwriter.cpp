@@ -230,6 +230,11 @@ QByteArray RtfWriter::write() {
     if (block.length() == 1)
       style(block.charFormat());
   });
+  const QTextBlock after = m_doc.findBlock(m_to);
+  const bool endsAtParagraph = m_to > m_from && m_to < m_doc.characterCount() &&
+                               after.isValid() && after.position() == m_to;
+  if (endsAtParagraph)
+    style(after.charFormat());
 
   QByteArray out;
   out.reserve(static_cast<qsizetype>(std::max(0, m_to - m_from)) * 4 + 1024);
@@ -281,6 +286,15 @@ QByteArray RtfWriter::write() {
       out.append("\\par\r\n");
     }
   });
+  // A reader takes the last \par for the end of the text, so a selection
+  // that ends with a paragraph mark gets an empty paragraph after it to keep
+  // that mark when pasted.
+  if (endsAtParagraph) {
+    out.append("\\pard\\plain");
+    out.append(alignmentWord(after.blockFormat().alignment()));
+    appendStyle(out, style(after.charFormat()));
+    out.append("\\par\r\n");
+  }
   out.append('}');
   return out;
 }

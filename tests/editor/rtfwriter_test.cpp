@@ -144,6 +144,16 @@ TEST(RtfWriter, SelectionWritesOnlyTheSelectedPart) {
   EXPECT_EQ(two.count("\\par\r\n"), 1);
   EXPECT_EQ(textOfRtf(two), QStringLiteral("st\nsec"));
 
+  QTextCursor withMark(&document);
+  withMark.setPosition(0);
+  withMark.setPosition(6, QTextCursor::KeepAnchor);
+  EXPECT_EQ(textOfRtf(writeRtfSelection(withMark)), QStringLiteral("first\n"))
+      << "a selected paragraph mark survives the paste";
+
+  QTextCursor all(&document);
+  all.select(QTextCursor::Document);
+  EXPECT_EQ(textOfRtf(writeRtfSelection(all)), QStringLiteral("first\nsecond"));
+
   EXPECT_EQ(textOfRtf(writeRtfSelection(QTextCursor(&document))), QString());
 }
 
