@@ -1,7 +1,9 @@
 // bytes -> document -> RTF -> document -> RTF. Whatever the reader made of
 // the bytes, the writer's output must be 7-bit, start with "{\rtf1", have
-// balanced braces, and read back into a document that writes the same bytes.
+// balanced braces, and read back into a document that looks the same (text,
+// fonts, sizes, styles, colours, alignment) and writes the same bytes.
 
+#include "documentdescription.h"
 #include "fuzzsupport.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
@@ -58,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   QTextDocument second;
   readRtf(rtf, second);
+  if (describe(second) != describe(first))
+    fail("the document read back differs", describe(first).toUtf8(), describe(second).toUtf8());
   const QByteArray again = writeRtf(second);
   if (again != rtf)
     fail("second write differs from the first", rtf, again);

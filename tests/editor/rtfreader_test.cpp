@@ -44,6 +44,7 @@ const TextCase kTextCases[] = {
      "a"},
     {"upr_shows_only_unicode_text",
      bytes("{\\rtf1 a{\\upr{\\'cf\\'f0}{\\*\\ud{\\u1055?\\u1088?}}}b{\\*\\ud c}}"), "aПрb"},
+    {"hidden_text_not_shown", bytes("{\\rtf1 a{\\v hidden\\u1055?\\tab}b\\v c\\v0 d\\v e\\plain f}"), "abdf"},
     {"field_shows_its_result",
      bytes("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}"), "link"},
     {"control_symbols", bytes("{\\rtf1 \\{\\}\\\\\\~\\-\\_}"), "{}\\\xc2\xa0\xc2\xad\xe2\x80\x91"},
