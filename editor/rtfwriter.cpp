@@ -108,6 +108,10 @@ class RtfWriter {
  private:
   template <typename F>
   void forEachBlock(F&& f) const;
+  // Whether the range covers the paragraph mark just after the block's text.
+  bool writesMark(const QTextBlock& block) const {
+    return block.position() + block.length() - 1 < m_to;
+  }
 
   int fontIndex(const QString& family);
   int colorIndex(const QTextCharFormat& format);
@@ -222,12 +226,15 @@ const char* alignmentWord(Qt::Alignment alignment) {
 QByteArray RtfWriter::write() {
   // First pass: the tables.
   forEachBlock([&](const QTextBlock& block) {
+    bool hasText = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (fragment.position() < m_to && fragment.position() + fragment.length() > m_from)
+      if (fragment.position() < m_to && fragment.position() + fragment.length() > m_from) {
         runPrefix(fragment);
+        hasText = true;
+      }
     }
-    if (block.length() == 1)
+    if (!hasText && writesMark(block))
       style(block.charFormat());
   });
   const QTextBlock after = m_doc.findBlock(m_to);
@@ -279,8 +286,7 @@ QByteArray RtfWriter::write() {
       out.append('}');
       wroteText = true;
     }
-    // The paragraph mark lies just after the block's text.
-    if (block.position() + block.length() - 1 < m_to) {
+    if (writesMark(block)) {
       if (!wroteText)
         appendStyle(out, style(block.charFormat()));
       out.append("\\par\r\n");
