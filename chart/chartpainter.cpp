@@ -67,12 +67,18 @@ class MarkCoverage {
   void add(const QRect& box) {
     const QRect r = box & m_area;
     if (r.isEmpty()) return;
+    const int from = r.left() - m_area.left();
+    const int to = r.right() - m_area.left();
+    const int w0 = from / 64;
+    const int words = to / 64 - w0 + 1;
+    std::vector<quint64> masks(words);
+    forWords(from, to, [&](int w, quint64 mask) {
+      masks[w - w0] = mask;
+      return true;
+    });
     for (int y = r.top(); y <= r.bottom(); ++y) {
-      quint64* row = m_bits.data() + size_t(y - m_area.top()) * m_words;
-      forWords(r.left() - m_area.left(), r.right() - m_area.left(), [&](int w, quint64 mask) {
-        row[w] |= mask;
-        return true;
-      });
+      quint64* row = m_bits.data() + size_t(y - m_area.top()) * m_words + w0;
+      for (int i = 0; i < words; ++i) row[i] |= masks[i];
     }
   }
 
@@ -104,6 +110,8 @@ class MarkSizer {
     m_decimal = fm.horizontalAdvance(locale.decimalPoint());
     m_minus = fm.horizontalAdvance(QLatin1Char('-'));
     m_height = fm.height() + 2;
+    for (int digits = 1; digits <= 9; ++digits)
+      m_upper[digits - 1] = (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + 6;
   }
 
   QSize box(double value, const QString& label) const {
@@ -117,6 +125,18 @@ class MarkSizer {
     int digits = 1;
     for (auto w = static_cast<long long>(most) + 1; w >= 10; w /= 10) ++digits;
     return (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + (min < 0 ? m_minus : 0) + 6;
+  }
+
+  // A box width the value's own text does not exceed, without its digit
+  // arithmetic: all three decimals counted.
+  int upper(double value) const {
+    static constexpr double kTens[] = {9.9995, 99.9995, 999.9995, 9999.9995, 99999.9995, 999999.9995,
+                                       9999999.9995, 99999999.9995, 999999999.9995};
+    const double most = std::fabs(value);
+    int digits = 1;
+    while (digits <= 9 && most >= kTens[digits - 1]) ++digits;
+    if (digits > 9) return INT_MAX;
+    return m_upper[digits - 1] + (value < 0 ? m_minus : 0);
   }
 
   int digitWidth() const { return m_digit; }
@@ -153,6 +173,7 @@ class MarkSizer {
   int m_decimal = 0;
   int m_minus = 0;
   int m_height = 0;
+  std::array<int, 9> m_upper{};
 };
 
 // A point's colour without a lookup per point while no point has a colour
@@ -259,6 +280,7 @@ class MarkPlacer {
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
   int widest(double min, double max) const { return m_sizer.widest(min, max); }
+  int upper(double value) const { return m_sizer.upper(value); }
   bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
 
@@ -270,8 +292,10 @@ class MarkPlacer {
     slot = key;
     const QRect open = m_coverage.uncovered(box);
     if (open.isEmpty()) return;
+    // The arrow too may lie wholly under later boxes.
+    const bool arrow = !m_coverage.uncovered(QRect(anchor, end).normalized()).isEmpty();
     m_coverage.add(box);
-    m_kept.push_back({box, open, anchor, end, index, value});
+    m_kept.push_back({box, open, anchor, end, index, value, arrow});
   }
 
   void draw() {
@@ -280,15 +304,20 @@ class MarkPlacer {
     std::array<quint8, 40> chars;
     for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
       const Kept& m = *it;
-      if (m.anchor.x() == m.end.x()) {
+      if (!m.arrow) {
+      } else if (m.anchor.x() == m.end.x()) {
         m_p.fillRect(QRect(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1)),
                      Qt::black);
       } else {
         m_p.setPen(Qt::black);
         m_p.drawLine(m.anchor, m.end);
       }
-      m_p.fillRect(m.open, Qt::black);
-      m_p.fillRect(m.open & m.box.adjusted(1, 1, -1, -1), kMarkFill);
+      // Most kept marks show a sliver only: often a piece of the frame
+      // alone, or of the inside alone.
+      const QRect inside = m.open & m.box.adjusted(1, 1, -1, -1);
+      if (inside != m.open) m_p.fillRect(m.open, Qt::black);
+      if (inside.isEmpty()) continue;
+      m_p.fillRect(inside, kMarkFill);
       const QString label = this->label(m.index);
       int n = 0;
       if (label.isEmpty() && GlyphAtlas::spell(m.value, chars, n)) {
@@ -319,6 +348,7 @@ class MarkPlacer {
     QPoint end;
     int index;
     double value;
+    bool arrow;
   };
   static constexpr int kCacheBits = 14;
   static constexpr size_t kCache = size_t{1} << kCacheBits;
@@ -362,6 +392,39 @@ std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L
   return {first, last};
 }
 
+// The rows covered by the mark boxes of one pixel column, by box width
+// (boxes of a column share their middle, so a wider one holds a narrower).
+class ColumnRows {
+ public:
+  explicit ColumnRows(int height) : m_words(height / 64 + 2) {}
+
+  // Whether rows from..from+count-1 (count <= 64) are covered by boxes at
+  // least width wide.
+  bool holds(int from, int count, int width) const {
+    quint64 window = 0;
+    const int w = from / 64, b = from % 64;
+    for (const auto& [boxWidth, bits] : m_classes)
+      if (boxWidth >= width) window |= (bits[w] >> b) | (b ? bits[w + 1] << (64 - b) : 0);
+    const quint64 mask = count == 64 ? ~quint64{0} : (quint64{1} << count) - 1;
+    return (window & mask) == mask;
+  }
+
+  void add(int from, int count, int width) {
+    auto it = std::find_if(m_classes.begin(), m_classes.end(), [&](const auto& c) { return c.first == width; });
+    if (it == m_classes.end()) {
+      m_classes.emplace_back(width, std::vector<quint64>(m_words, 0));
+      it = m_classes.end() - 1;
+    }
+    for (int i = from; i < from + count; ++i) it->second[i / 64] |= quint64{1} << (i % 64);
+  }
+
+  void clear() { m_classes.clear(); }
+
+ private:
+  int m_words;
+  std::vector<std::pair<int, std::vector<quint64>>> m_classes;
+};
+
 // Marks of bars, lines and areas: above the point (below a negative bar).
 void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   const ChartSeries& s = chart.series(si);
@@ -402,6 +465,8 @@ void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int s
   const QRect area = L.bounds;
   std::vector<int> widest(std::max(0, area.height()), 0);
   std::vector<int> touched;
+  ColumnRows columnRows(area.height());
+  const int height = marks.size(0, QString()).height();
   const double shift = bars ? barWidth / 2.0 : 0;
   int end = last;
   for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
@@ -424,17 +489,25 @@ void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int s
         }
         const int row = toPixel(L.mapY(ys[k])) - area.top();
         int& seen = widest[row];
-        if (seen >= bound) continue;
+        if (seen >= bound || seen >= marks.upper(ys[k])) continue;
         const int width = marks.size(ys[k], QString()).width();
         if (width <= seen) continue;
         if (seen == 0) touched.push_back(row);
-        offer(index + k, xs[k], ys[k]);
         seen = width;
+        // The rows that this column's boxes at least as wide already
+        // hold: a box within them lies under those boxes.
+        const int boxTop = ys[k] < 0 && bars ? row + arrow : row - arrow - height + 1;
+        const bool inside = height <= 64 && boxTop >= 0 && boxTop + height <= area.height();
+        if (!(inside && columnRows.holds(boxTop, height, width))) {
+          offer(index + k, xs[k], ys[k]);
+          if (inside) columnRows.add(boxTop, height, width);
+        }
         if (width >= bound && ++full == rows) done = true;
       }
     });
     for (int row : touched) widest[row] = 0;
     touched.clear();
+    columnRows.clear();
     end = begin;
   }
   marks.draw();

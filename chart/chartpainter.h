@@ -11,8 +11,11 @@
 // per pixel column its lowest and highest point and the joins to its
 // neighbours; an area samples its band at each column's centre; bars of one
 // pixel width drop bars wholly covered by later ones in the same column; a
-// pie joins slices narrower than a pixel at the rim; a mark whose box would
-// fall wholly on earlier boxes is skipped.
+// pie joins slices narrower than a pixel at the rim. Marks are judged from
+// the last to the first: a mark lying wholly under later ones is left out,
+// and the others are drawn only within the bounds of what still shows of
+// them, which gives the picture of drawing every mark in full. Thin pie
+// slices of one joined group share the group's mark anchor.
 
 #include "chartlayout.h"
 

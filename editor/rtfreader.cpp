@@ -61,6 +61,7 @@ struct GroupState {
   int uc = 1;
   Align align = Align::Left;
   Dest dest = Dest::Text;
+  bool hidden = false;  // \v text is not shown
 };
 
 struct FontEntry {
@@ -74,7 +75,7 @@ enum class Kw : std::uint8_t {
   Deff, AnsiCpg, Ansi, Pc, Pca,
   F, FCharset, Cpg,
   Red, Green, Blue,
-  Plain, B, I, Ul, UlNone, Strike, Fs, Cf,
+  Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Hidden,
   Pard, Ql, Qc, Qr, Qj,
   Par, Char,
   U, Uc, Bin,
@@ -126,6 +127,7 @@ const std::unordered_map<std::string_view, KwInfo>& keywords() {
     t["striked"] = {Kw::Strike};
     t["fs"] = {Kw::Fs};
     t["cf"] = {Kw::Cf};
+    t["v"] = {Kw::Hidden};
     t["pard"] = {Kw::Pard};
     t["ql"] = {Kw::Ql};
     t["qc"] = {Kw::Qc};
@@ -214,6 +216,7 @@ class RtfReader {
 
   void openGroup();
   bool closeGroup();  // false once the outermost group has closed
+  void controlSequence();
   void controlWord(std::string_view name, bool hasParam, int param);
   void controlSymbol(unsigned char c);
   void textByte(unsigned char c);
@@ -295,50 +298,16 @@ void RtfReader::run() {
         if (!closeGroup())
           return;
         break;
-      case '\\': {
+      case '\\':
         ++m_p;
-        if (m_p == m_end)
-          break;
-        const unsigned char n = static_cast<unsigned char>(*m_p);
-        if (!isAlpha(n)) {
-          ++m_p;
-          controlSymbol(n);
-          break;
-        }
-        const char* word = m_p;
-        while (m_p < m_end && isAlpha(static_cast<unsigned char>(*m_p)))
-          ++m_p;
-        const std::size_t length = static_cast<std::size_t>(m_p - word);
-        bool hasParam = false;
-        bool negative = false;
-        long long value = 0;
-        if (m_p + 1 < m_end && *m_p == '-' && isDigit(static_cast<unsigned char>(m_p[1]))) {
-          negative = true;
-          ++m_p;
-        }
-        while (m_p < m_end && isDigit(static_cast<unsigned char>(*m_p))) {
-          hasParam = true;
-          if (value <= INT_MAX)
-            value = value * 10 + (*m_p - '0');
-          ++m_p;
-        }
-        if (negative)
-          value = -value;
-        const int param = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-        if (m_p < m_end && *m_p == ' ')
-          ++m_p;
-        if (length <= kMaxWordLength)
-          controlWord(std::string_view(word, length), hasParam, param);
-        else
-          skipFallback();  // an over-long word is unknown, but still one fallback character
+        controlSequence();
         break;
-      }
       case '\r':
       case '\n':
         ++m_p;
         break;
       default:
-        if (c >= 0x20 && c < 0x80 && m_skip == 0 && state().dest == Dest::Text) {
+        if (c >= 0x20 && c < 0x80 && m_skip == 0 && state().dest == Dest::Text && !state().hidden) {
           asciiRun();
         } else {
           ++m_p;
@@ -348,6 +317,45 @@ void RtfReader::run() {
     }
   }
   finish();
+}
+
+// A control symbol, or a control word with its optional numeric parameter
+// (saturated into 32 bits) and the one blank that may end it.
+void RtfReader::controlSequence() {
+  if (m_p == m_end)
+    return;
+  const unsigned char first = static_cast<unsigned char>(*m_p);
+  if (!isAlpha(first)) {
+    ++m_p;
+    controlSymbol(first);
+    return;
+  }
+  const char* word = m_p;
+  while (m_p < m_end && isAlpha(static_cast<unsigned char>(*m_p)))
+    ++m_p;
+  const std::size_t length = static_cast<std::size_t>(m_p - word);
+  bool hasParam = false;
+  bool negative = false;
+  long long value = 0;
+  if (m_p + 1 < m_end && *m_p == '-' && isDigit(static_cast<unsigned char>(m_p[1]))) {
+    negative = true;
+    ++m_p;
+  }
+  while (m_p < m_end && isDigit(static_cast<unsigned char>(*m_p))) {
+    hasParam = true;
+    if (value <= INT_MAX)
+      value = value * 10 + (*m_p - '0');
+    ++m_p;
+  }
+  if (negative)
+    value = -value;
+  const int param = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+  if (m_p < m_end && *m_p == ' ')
+    ++m_p;
+  if (length <= kMaxWordLength)
+    controlWord(std::string_view(word, length), hasParam, param);
+  else
+    skipFallback();  // an over-long word is unknown, but still one fallback character
 }
 
 void RtfReader::openGroup() {
@@ -530,6 +538,10 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
       break;
     case Kw::Plain:
       s.chars = CharProps{};
+      s.hidden = false;
+      break;
+    case Kw::Hidden:
+      s.hidden = on;
       break;
     case Kw::B:
       setFlag(Bold, on);
@@ -690,6 +702,8 @@ void RtfReader::character(char16_t c) {
 }
 
 void RtfReader::append(char16_t c) {
+  if (state().hidden)
+    return;
   if (state().dest == Dest::FontTable) {
     if (!m_fontOpen)
       beginFont(m_nextFontNumber);
@@ -702,6 +716,8 @@ void RtfReader::append(char16_t c) {
 }
 
 void RtfReader::appendPair(char16_t high, char16_t low) {
+  if (state().hidden)
+    return;
   if (state().dest == Dest::FontTable) {
     if (!m_fontOpen)
       beginFont(m_nextFontNumber);

@@ -108,6 +108,10 @@ class RtfWriter {
  private:
   template <typename F>
   void forEachBlock(F&& f) const;
+  // Whether the range covers the paragraph mark just after the block's text.
+  bool writesMark(const QTextBlock& block) const {
+    return block.position() + block.length() - 1 < m_to;
+  }
 
   int fontIndex(const QString& family);
   int colorIndex(const QTextCharFormat& format);
@@ -222,14 +226,22 @@ const char* alignmentWord(Qt::Alignment alignment) {
 QByteArray RtfWriter::write() {
   // First pass: the tables.
   forEachBlock([&](const QTextBlock& block) {
+    bool hasText = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (fragment.position() < m_to && fragment.position() + fragment.length() > m_from)
+      if (fragment.position() < m_to && fragment.position() + fragment.length() > m_from) {
         runPrefix(fragment);
+        hasText = true;
+      }
     }
-    if (block.length() == 1)
+    if (!hasText && writesMark(block))
       style(block.charFormat());
   });
+  const QTextBlock after = m_doc.findBlock(m_to);
+  const bool endsAtParagraph = m_to > m_from && m_to < m_doc.characterCount() &&
+                               after.isValid() && after.position() == m_to;
+  if (endsAtParagraph)
+    style(after.charFormat());
 
   QByteArray out;
   out.reserve(static_cast<qsizetype>(std::max(0, m_to - m_from)) * 4 + 1024);
@@ -274,13 +286,21 @@ QByteArray RtfWriter::write() {
       out.append('}');
       wroteText = true;
     }
-    // The paragraph mark lies just after the block's text.
-    if (block.position() + block.length() - 1 < m_to) {
+    if (writesMark(block)) {
       if (!wroteText)
         appendStyle(out, style(block.charFormat()));
       out.append("\\par\r\n");
     }
   });
+  // A reader takes the last \par for the end of the text, so a selection
+  // that ends with a paragraph mark gets an empty paragraph after it to keep
+  // that mark when pasted.
+  if (endsAtParagraph) {
+    out.append("\\pard\\plain");
+    out.append(alignmentWord(after.blockFormat().alignment()));
+    appendStyle(out, style(after.charFormat()));
+    out.append("\\par\r\n");
+  }
   out.append('}');
   return out;
 }

@@ -1,6 +1,7 @@
 #include "documentdescription.h"
 #include "rtfreader.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -43,6 +44,7 @@ const TextCase kTextCases[] = {
      "a"},
     {"upr_shows_only_unicode_text",
      bytes("{\\rtf1 a{\\upr{\\'cf\\'f0}{\\*\\ud{\\u1055?\\u1088?}}}b{\\*\\ud c}}"), "aПрb"},
+    {"hidden_text_not_shown", bytes("{\\rtf1 a{\\v hidden\\u1055?\\tab}b\\v c\\v0 d\\v e\\plain f}"), "abdf"},
     {"field_shows_its_result",
      bytes("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}"), "link"},
     {"control_symbols", bytes("{\\rtf1 \\{\\}\\\\\\~\\-\\_}"), "{}\\\xc2\xa0\xc2\xad\xe2\x80\x91"},
@@ -183,6 +185,22 @@ TEST(RtfReader, DeepNestingReadsWithoutRecursion) {
 TEST(RtfReader, DeepNestingCutOffLoadsItsText) {
   const QByteArray rtf = "{\\rtf1 a" + QByteArray(300000, '{') + "b";
   EXPECT_EQ(textOfRtf(rtf), QStringLiteral("ab"));
+}
+
+TEST(RtfReader, TablesStopGrowingAtTheirLimits) {
+  QByteArray rtf = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 5000; ++i)
+    rtf += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+  rtf += "}{\\colortbl";
+  for (int i = 0; i < 5000; ++i)
+    rtf += "\\red" + QByteArray::number(i % 256) + "\\green1\\blue2;";
+  rtf += "}\\f100\\cf100 a\\f4999\\cf4999 b}";
+  EXPECT_EQ(describeRtf(rtf), QStringLiteral("[F100/12//#640102]a[F0/12//]b"));
+
+  const QByteArray longName = "{\\rtf1{\\fonttbl{\\f0 " + QByteArray(1000, 'n') + ";}}\\f0 x}";
+  QTextDocument document;
+  readRtf(longName, document);
+  EXPECT_EQ(document.begin().begin().fragment().charFormat().fontFamilies().toStringList().value(0).size(), 256);
 }
 
 TEST(RtfReader, ReplacesContentAndLeavesNoUndoStep) {

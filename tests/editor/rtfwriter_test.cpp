@@ -144,6 +144,33 @@ TEST(RtfWriter, SelectionWritesOnlyTheSelectedPart) {
   EXPECT_EQ(two.count("\\par\r\n"), 1);
   EXPECT_EQ(textOfRtf(two), QStringLiteral("st\nsec"));
 
+  QTextCursor withMark(&document);
+  withMark.setPosition(0);
+  withMark.setPosition(6, QTextCursor::KeepAnchor);
+  EXPECT_EQ(textOfRtf(writeRtfSelection(withMark)), QStringLiteral("first\n"))
+      << "a selected paragraph mark survives the paste";
+
+  // Only the mark of a paragraph whose format no run uses: its font and
+  // colour must still be in the tables.
+  QTextDocument marked;
+  QTextCursor markCursor(&marked);
+  QTextCharFormat green = charFormat(QStringLiteral("Mark Font"), 9);
+  green.setForeground(QColor(0, 128, 0));
+  markCursor.setBlockCharFormat(green);
+  markCursor.insertText(QStringLiteral("ab"), charFormat(QStringLiteral("Arial"), 12));
+  markCursor.insertBlock(QTextBlockFormat(), charFormat(QStringLiteral("Arial"), 12));
+  markCursor.insertText(QStringLiteral("c"));
+  QTextCursor markOnly(&marked);
+  markOnly.setPosition(2);
+  markOnly.setPosition(3, QTextCursor::KeepAnchor);
+  const QByteArray mark = writeRtfSelection(markOnly);
+  EXPECT_TRUE(mark.contains("{\\f1\\fnil\\fcharset204 Mark Font;}")) << mark.constData();
+  EXPECT_TRUE(mark.contains("\\red0\\green128\\blue0;")) << mark.constData();
+
+  QTextCursor all(&document);
+  all.select(QTextCursor::Document);
+  EXPECT_EQ(textOfRtf(writeRtfSelection(all)), QStringLiteral("first\nsecond"));
+
   EXPECT_EQ(textOfRtf(writeRtfSelection(QTextCursor(&document))), QString());
 }
 
