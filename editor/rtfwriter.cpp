@@ -251,9 +251,8 @@ QByteArray RtfWriter::write() {
     appendInt(out, static_cast<int>(i));
     out.append("\\fnil\\fcharset204 ");
     // A ";" would end the name early; \'3b reads back as the character.
-    QString name = m_fonts[i];
     QByteArray escaped;
-    appendText(escaped, name);
+    appendText(escaped, m_fonts[i]);
     out.append(escaped.replace(";", "\\'3b"));
     out.append(";}");
   }
