@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
@@ -28,6 +29,7 @@ bool CodePage::loadTable() {
   if (cd == reinterpret_cast<iconv_t>(-1))
     return false;
   int defined = 0;
+  bool leadBytes = false;
   for (int b = 0; b < 256; ++b) {
     char in = static_cast<char>(b);
     char out[8];
@@ -42,6 +44,10 @@ bool CodePage::loadTable() {
       m_defined[b] = true;
       ++defined;
     } else {
+      // A byte that only starts a character (EINVAL: incomplete input)
+      // marks a multi-byte set.
+      if (r == static_cast<size_t>(-1) && errno == EINVAL)
+        leadBytes = true;
       m_toUnicode[b] = u'\uFFFD';
       m_defined[b] = false;
     }
@@ -50,8 +56,8 @@ bool CodePage::loadTable() {
   for (int b = 255; b >= 0; --b)
     if (m_defined[b])
       m_fromUnicode.insert(m_toUnicode[b], static_cast<unsigned char>(b));
-  // A multi-byte set (EUC, GBK ...) fails for most high bytes; refuse it.
-  return defined >= 128;
+  // Multi-byte sets (Shift-JIS, EUC, GBK ...) are not single-byte pages.
+  return !leadBytes && defined >= 128;
 }
 
 const CodePage* CodePage::byName(const QByteArray& rawName) {

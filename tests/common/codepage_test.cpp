@@ -37,6 +37,14 @@ TEST(CodePage, Utf8ValidityAndLoneSurrogates) {
   EXPECT_EQ(cp->encode(lone), QByteArray("?a"));
 }
 
+TEST(CodePage, MultiByteSetsAreNotSingleBytePages) {
+  // Shift-JIS decodes most single bytes (ASCII and half-width kana), but its
+  // lead bytes only start characters.
+  EXPECT_EQ(CodePage::byName("SHIFT_JIS"), nullptr);
+  EXPECT_EQ(CodePage::byWindowsNumber(932), nullptr);
+  EXPECT_NE(CodePage::byWindowsNumber(1252), nullptr);
+}
+
 TEST(CodePage, UnknownNamesGiveNothing) {
   EXPECT_EQ(CodePage::byName("NO-SUCH-CHARSET"), nullptr);
   EXPECT_EQ(CodePage::byWindowsNumber(99999), nullptr);
