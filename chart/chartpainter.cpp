@@ -118,15 +118,6 @@ class MarkSizer {
     return {textWidth(value, label) + 6, m_height};
   }
 
-  // A box width no value within min..max exceeds.
-  int widest(double min, double max) const {
-    const double most = std::max(std::fabs(min), std::fabs(max));
-    if (!(most < 9e12)) return INT_MAX;
-    int digits = 1;
-    for (auto w = static_cast<long long>(most) + 1; w >= 10; w /= 10) ++digits;
-    return (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + (min < 0 ? m_minus : 0) + 6;
-  }
-
   // A box width the value's own text does not exceed, without its digit
   // arithmetic: all three decimals counted.
   int upper(double value) const {
@@ -279,7 +270,6 @@ class MarkPlacer {
         m_seen(kCache, ~quint64{0}), m_points(series.points()), m_labels(series.points().hasLabels()) {}
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
-  int widest(double min, double max) const { return m_sizer.widest(min, max); }
   int upper(double value) const { return m_sizer.upper(value); }
   bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
@@ -426,6 +416,15 @@ class ColumnRows {
 };
 
 // Marks of bars, lines and areas: above the point (below a negative bar).
+//
+// Marks are taken first to last, and a mark that would fall wholly on an
+// earlier drawn one is left out: one at the same anchor, hanging the same
+// way, and no wider (boxes are centred on their arrow, so the narrower box
+// lies within the wider and the arrows coincide). Many points share a pixel
+// column and an anchor row, so this drops most marks of a long series at
+// the cost of one table look-up each. The marks kept are then drawn as if
+// each were drawn in full, in order (MarkPlacer leaves out what later ones
+// hide).
 void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
@@ -434,81 +433,107 @@ void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int s
   const bool bars = s.kind() == SeriesKind::Bar;
   const int barWidth = bars ? L.barPixelWidth(si) : 0;
   const auto [first, last] = visibleIndexes(points, L, bars ? L.barWidth[si] : 0);
+  const bool labels = marks.hasLabels();
 
   // The anchor is the point's pixel, for a bar the middle of its top (of
   // its bottom when negative, where the mark hangs below).
-  auto offer = [&](int index, double x, double y) {
-    const int ay = toPixel(L.mapY(y));
-    const int ax = bars ? toPixel(L.mapX(x) - barWidth / 2.0) + barWidth / 2 : toPixel(L.mapX(x));
-    const bool down = bars && y < 0;
-    const QPoint anchor(ax, ay);
-    const QPoint end(ax, ay + (down ? arrow : -arrow));
-    const QSize size = marks.size(y, marks.label(index));
-    const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
-    marks.offer(box, anchor, end, index, y);
-    return size.width();
+  auto box = [&](QPoint anchor, bool down, QSize size) {
+    const QPoint end(anchor.x(), anchor.y() + (down ? arrow : -arrow));
+    return QRect(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
   };
 
-  if (last - first <= 2 * L.plotRect.width() || marks.hasLabels()) {
-    points.forEachSpanReverse(first, last, [&](int index, const double* xs, const double* ys, int count) {
-      for (int k = count - 1; k >= 0; --k) offer(index + k, xs[k], ys[k]);
-    });
-    marks.draw();
-    return;
-  }
-
-  // Many points to a pixel column share anchors: column by column, right
-  // to left, a mark at an anchor row where a later mark at least as wide
-  // already stands lies wholly under it (same middle, same top). Once every
-  // row the column's points can reach holds a mark as wide as any of them
-  // can be, the rest of the column is skipped unread.
-  const QRect area = L.bounds;
-  std::vector<int> widest(std::max(0, area.height()), 0);
+  // The widest mark kept so far at each anchor row of the current anchor
+  // column, hanging up (even slots) or down (odd slots); rows outside the
+  // chart's bounds are not tracked.
+  const QRect& area = L.bounds;
+  std::vector<int> widest(size_t(std::max(0, area.height())) * 2, 0);
   std::vector<int> touched;
+  struct Kept {
+    int index;
+    QPoint anchor;
+    bool down;
+    double y;
+    QSize size;
+  };
+  std::vector<Kept> kept;
   ColumnRows columnRows(area.height());
-  const int height = marks.size(0, QString()).height();
   const double shift = bars ? barWidth / 2.0 : 0;
-  int end = last;
-  for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
-    const int begin = c == L.plotRect.left() - 1 ? first : std::max(first, points.lowerBound(L.unmapX(c - 0.5 + shift)));
-    if (begin >= end) continue;
-    const PointList::MinMax range = points.yRange(std::max(first, begin - 1), std::min(last, end + 1));
-    const bool oneSide = !bars || range.min >= 0 || range.max < 0;
-    const int bound = marks.widest(range.min, range.max);
-    const int rowTop = toPixel(L.mapY(range.max)) - area.top();
-    const int rowBottom = toPixel(L.mapY(range.min)) - area.top();
-    const bool tracked = oneSide && rowTop >= 0 && rowBottom < area.height() && bound != INT_MAX;
-    int full = 0;
-    const int rows = rowBottom - rowTop + 1;
-    bool done = false;
-    points.forEachSpanReverse(begin, end, [&](int index, const double* xs, const double* ys, int count) {
-      for (int k = count - 1; k >= 0 && !done; --k) {
-        if (!tracked) {
-          offer(index + k, xs[k], ys[k]);
+
+  // The layout's mapping held in locals, the same sums as mapX and mapY, so
+  // that the compiler keeps them in registers across the stores below.
+  const double plotLeft = L.plotRect.left(), xMin = L.axes.xMin, xScale = L.xScale();
+  const double plotTop = L.plotRect.top(), yMax = L.axes.yMax, yScale = L.yScale();
+  const int areaTop = area.top(), areaHeight = area.height();
+  auto chooseIn = [&](int begin, int end) {
+    int column = INT_MIN;
+    points.forEachSpan(begin, end, [&](int index, const double* xs, const double* ys, int count) {
+      for (int k = 0; k < count; ++k) {
+        const double y = ys[k];
+        const double mx = plotLeft + (xs[k] - xMin) * xScale;
+        const int ax = bars ? toPixel(mx - shift) + barWidth / 2 : toPixel(mx);
+        if (ax != column) {
+          for (int slot : touched) widest[slot] = 0;
+          touched.clear();
+          column = ax;
+        }
+        const int ay = toPixel(plotTop + (yMax - y) * yScale);
+        const bool down = bars && y < 0;
+        const int row = ay - areaTop;
+        if (row < 0 || row >= areaHeight) {
+          kept.push_back({index + k, QPoint(ax, ay), down, y, marks.size(y, marks.label(index + k))});
           continue;
         }
-        const int row = toPixel(L.mapY(ys[k])) - area.top();
-        int& seen = widest[row];
-        if (seen >= bound || seen >= marks.upper(ys[k])) continue;
-        const int width = marks.size(ys[k], QString()).width();
-        if (width <= seen) continue;
-        if (seen == 0) touched.push_back(row);
-        seen = width;
-        // The rows that this column's boxes at least as wide already
-        // hold: a box within them lies under those boxes.
-        const int boxTop = ys[k] < 0 && bars ? row + arrow : row - arrow - height + 1;
-        const bool inside = height <= 64 && boxTop >= 0 && boxTop + height <= area.height();
-        if (!(inside && columnRows.holds(boxTop, height, width))) {
-          offer(index + k, xs[k], ys[k]);
-          if (inside) columnRows.add(boxTop, height, width);
-        }
-        if (width >= bound && ++full == rows) done = true;
+        const int slot = row * 2 + (down ? 1 : 0);
+        int& seen = widest[slot];
+        if (!labels && seen >= marks.upper(y)) continue;
+        const QSize size = marks.size(y, marks.label(index + k));
+        if (size.width() <= seen) continue;
+        if (seen == 0) touched.push_back(slot);
+        seen = size.width();
+        kept.push_back({index + k, QPoint(ax, ay), down, y, size});
       }
     });
-    for (int row : touched) widest[row] = 0;
+    for (int slot : touched) widest[slot] = 0;
     touched.clear();
+    // Later marks of the same anchor column share the middle: a box within
+    // the rows that later boxes at least as wide hold lies under them, and
+    // its arrow, down the middle, within rows that any later box holds.
+    int held = INT_MIN;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+      const QPoint end(it->anchor.x(), it->anchor.y() + (it->down ? arrow : -arrow));
+      const QRect b = box(it->anchor, it->down, it->size);
+      if (it->anchor.x() != held) {
+        columnRows.clear();
+        held = it->anchor.x();
+      }
+      const int top = b.top() - area.top();
+      const bool inside = b.height() <= 64 && top >= 0 && top + b.height() <= area.height();
+      const int arrowTop = std::min(it->anchor.y(), end.y()) - area.top();
+      const bool arrowInside = arrow < 64 && arrowTop >= 0 && arrowTop + arrow + 1 <= area.height();
+      if (inside && arrowInside && columnRows.holds(top, b.height(), b.width()) &&
+          columnRows.holds(arrowTop, arrow + 1, 1))
+        continue;
+      marks.offer(b, it->anchor, end, it->index, it->y);
+      if (inside) columnRows.add(top, b.height(), b.width());
+    }
     columnRows.clear();
-    end = begin;
+    kept.clear();
+  };
+
+  // Points come in X order, so the pixel columns come one after the other.
+  // Many points to a column are taken column by column from the right, each
+  // column's marks chosen first to last and then offered last first, as
+  // MarkPlacer needs.
+  if (last - first <= 2 * L.plotRect.width()) {
+    chooseIn(first, last);
+  } else {
+    int end = last;
+    for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
+      const int begin = c == L.plotRect.left() - 1 ? first : std::max(first, points.lowerBound(L.unmapX(c - 0.5 + shift)));
+      if (begin >= end) continue;
+      chooseIn(begin, end);
+      end = begin;
+    }
   }
   marks.draw();
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -185,5 +187,46 @@ TEST(ChartPainter, ZeroSizeAndEmptyChartsDrawWithoutFault) {
   paintChart(p, QRect(0, 0, 10, 10), chart);
   SUCCEED();
 }
+
+// Marks are taken first to last; a mark that would fall wholly on an
+// earlier drawn one (same anchor, no wider) is left out, while one that
+// shows beyond it is drawn.
+struct MarkOverMarkCase {
+  const char* name;
+  double earlier;
+  double later;
+  bool laterShows;
+};
+
+class ChartPainterMarkOverMark : public testing::TestWithParam<MarkOverMarkCase> {};
+
+TEST_P(ChartPainterMarkOverMark, LaterMarkAtTheSameAnchorShowsOnlyWhenWider) {
+  const MarkOverMarkCase& c = GetParam();
+  // Against the same chart whose later point repeats the earlier one: a
+  // mark left out leaves that picture unchanged.
+  auto chart = [&](double later) {
+    auto result = std::make_unique<Chart>();
+    result->setLocale(QLocale::c());
+    result->setLegendVisible(false);
+    ChartSeries& bars = result->addSeries(SeriesKind::Bar);
+    bars.setMarksVisible(true);
+    bars.addPoint(0, 0);
+    bars.addPoint(4, 100);
+    bars.addPoint(2, c.earlier);
+    bars.addPoint(2, later);
+    return result;
+  };
+  const auto both = chart(c.later), repeated = chart(c.earlier);
+  const Picture withLater(*both), without(*repeated);
+  ASSERT_EQ(withLater.layout.barRect(0, 2, c.earlier), withLater.layout.barRect(0, 2, c.later));  // one anchor
+  EXPECT_EQ(withLater.image != without.image, c.laterShows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChartPainterMarkOverMark,
+    testing::Values(MarkOverMarkCase{"NarrowerLaterMarkIsLeftOut", 50.123, 50.1, false},
+                    MarkOverMarkCase{"EqualLaterMarkIsLeftOut", 50.123, 50.124, false},
+                    MarkOverMarkCase{"WiderLaterMarkIsDrawn", 50.1, 50.123, true}),
+    [](const testing::TestParamInfo<MarkOverMarkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
