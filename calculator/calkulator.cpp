@@ -54,11 +54,7 @@ SpeedButton* makeSpeedButton(QWidget* parent, const QString& text, int left, int
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Калькулятор"));
-  setFont(designFont(11));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  useDesignLook(this);
   // An outer size of 544 x 375 with a usual frame leaves this client area.
   resize(536, 341);
   move(205, 152);

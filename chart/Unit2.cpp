@@ -64,11 +64,7 @@ TForm2::TForm2(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Выбор формата диаграммы"));
-  setFont(designFont(11));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  useDesignLook(this);
   setFixedSize(457, 164);
   move(192, 107);
 

@@ -29,11 +29,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
 TForm3::TForm3(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Form3"));
-  setFont(designFont(11));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  useDesignLook(this);
   // An outer size of 616 x 480 with a usual frame leaves this client area.
   resize(608, 446);
   move(192, 107);

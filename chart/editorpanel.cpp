@@ -70,11 +70,7 @@ SpinEdit* makeSpinEdit(QWidget* parent, const char* name, QRect place, int value
 
 void EditorControls::buildEditorWindow(QWidget* window, const QString& caption, int button3Top) {
   window->setWindowTitle(caption);
-  window->setFont(designFont(11));
-  QPalette pal = window->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  window->setPalette(pal);
-  window->setAutoFillBackground(true);
+  useDesignLook(window);
   window->resize(688, 453);
   window->move(192, 107);
 

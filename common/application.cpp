@@ -4,6 +4,7 @@
 #include "numbertext.h"
 
 #include <QFont>
+#include <QWidget>
 
 Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
   setProgramTitle(title);
@@ -25,4 +26,12 @@ QFont designFont(int pixelHeight) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(pixelHeight);
   return font;
+}
+
+void useDesignLook(QWidget* window) {
+  window->setFont(designFont(11));
+  QPalette pal = window->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  window->setPalette(pal);
+  window->setAutoFillBackground(true);
 }

@@ -18,3 +18,7 @@ class Application : public QApplication {
 // The font the windows were designed with ("MS Sans Serif" of the given pixel
 // height), with substitutes where the face is not installed.
 QFont designFont(int pixelHeight);
+
+// Gives a window the look its controls were placed for: the design font
+// (8 points, 11 pixels) and a background in the button-face colour.
+void useDesignLook(QWidget* window);
