@@ -60,7 +60,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   move(205, 152);
 
   createControls();
-  setTabOrder();
+  orderTabs();
   bindEvents();
   FormCreate(this);
 }
@@ -123,13 +123,12 @@ void TForm1::createControls() {
   SaveDialog1.fileName = QDir(SaveDialog1.initialDir).filePath(QStringLiteral("Вычисления"));
 }
 
-void TForm1::setTabOrder() {
+void TForm1::orderTabs() {
   // "Close" comes first, so it has the focus when the window opens.
   QWidget* order[] = {Button1, Edit1, Edit2, Button2, Button3, Button4, Button5, Memo1, Button6, Button7};
   for (size_t i = 0; i + 1 < std::size(order); ++i)
     QWidget::setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();
-  setFocusProxy(nullptr);
 }
 
 void TForm1::bindEvents() {

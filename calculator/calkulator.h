@@ -60,7 +60,7 @@ class TForm1 : public QWidget {
 
  private:
   void createControls();
-  void setTabOrder();
+  void orderTabs();
   void bindEvents();
   void calculate(Operation op);
   void shiftRounding(int step);
