@@ -77,16 +77,23 @@ void TForm3::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
+QByteArray bmpBytes(const QImage& picture) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "BMP"))
+    return {};
+  return bytes;
+}
+
 void TForm3::Button1Click(QObject*) {
   if (!dialogs::seam().saveFile(this, SaveDialog1))
     return;
   const QString path = SaveDialog1.fileName;
 
   // Always BMP, whatever the name's extension says.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!Image1->picture().save(&buffer, "BMP"))
+  const QByteArray bytes = bmpBytes(Image1->picture());
+  if (bytes.isEmpty())
     throw AppError(QStringLiteral("Stream write error"));
 
   // Written beside the old file and renamed over it at the end, so a write

@@ -60,3 +60,6 @@ class TForm3 : public QWidget {
 
 // The program-wide reference to the preview window.
 extern TForm3* Form3;
+
+// A picture as the bytes of a BMP file; empty when it cannot be encoded.
+QByteArray bmpBytes(const QImage& picture);

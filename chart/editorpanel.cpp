@@ -12,7 +12,6 @@
 #include "spinedit.h"
 #include "widgets.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -22,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -184,20 +182,15 @@ double readCoordinate(const QLineEdit* field) { return floatmath::toDouble(TextT
 void previewChart(EditorControls& c) {
   // The chart stands at the window's top left, so the window's client area
   // cut to the chart's size is the chart as shown.
+  // The side panel is hidden only while the chart is copied; nothing in
+  // between can fail, so it is always shown again.
   QImage bitmap(c.Chart1->size(), QImage::Format_RGB32);
   c.ScrollBox1->hide();
-  auto showPanel = qScopeGuard([&] { c.ScrollBox1->show(); });
   c.Chart1->render(&bitmap);
-
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  bitmap.save(&buffer, "BMP");
-  const SaveResult saved = saveFileSafely(kSnapshotFile, bytes);
-  if (!saved.ok())
-    throw AppError(QStringLiteral("Cannot create file %1").arg(kSnapshotFile));
-  showPanel.dismiss();
   c.ScrollBox1->show();
+
+  if (!saveFileSafely(kSnapshotFile, bmpBytes(bitmap)).ok())
+    throw AppError(QStringLiteral("Cannot create file %1").arg(kSnapshotFile));
 
   // The file is all that passes to the preview window.
   QImage picture;
