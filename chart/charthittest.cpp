@@ -1,5 +1,7 @@
 #include "charthittest.h"
 
+#include "vectorstate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -89,6 +91,7 @@ int hitSeries(const Chart& chart, const ChartLayout& L, int si, QPoint press) {
 }
 
 ChartHit hitTest(const Chart& chart, const ChartLayout& L, QPoint press) {
+  clearVectorUpperState();
   for (int si = chart.seriesCount() - 1; si >= 0; --si) {
     const int index = hitSeries(chart, L, si, press);
     if (index >= 0) return {si, index};

@@ -1,5 +1,7 @@
 #include "chartpainter.h"
 
+#include "vectorstate.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -130,6 +133,7 @@ class MarkSizer {
     return m_upper[digits - 1] + (value < 0 ? m_minus : 0);
   }
 
+  int height() const { return m_height; }
   int digitWidth() const { return m_digit; }
   int groupWidth() const { return m_group; }
   int decimalWidth() const { return m_decimal; }
@@ -258,33 +262,61 @@ class GlyphAtlas {
 // drawing only within the bounds of its still uncovered part, and a mark
 // covered wholly is left out. The kept marks are then drawn first to last,
 // each within those bounds, which gives the picture of drawing every mark
-// in full. A box already judged is covered for good, since coverage only
-// grows; a small cache of judged boxes spares the scan for the many points
-// that share a pixel column and height.
+// in full. A mark already judged is covered for good, since coverage only
+// grows; a small cache of judged marks spares the scan for the many points
+// that share a box and an arrow.
 class MarkPlacer {
  public:
   // Marks are judged within the chart's bounds; what lies beyond is not
   // part of the picture.
-  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds)
+  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds, MarkChoice choice)
       : m_p(p), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
-        m_seen(kCache, ~quint64{0}), m_points(series.points()), m_labels(series.points().hasLabels()) {}
+        m_points(series.points()), m_labels(series.points().hasLabels()), m_every(choice == MarkChoice::Every) {
+    // A long series keeps tens of thousands of marks: memory taken fresh
+    // for every paint costs more in page faults than judging them.
+    m_kept.swap(spareKept());
+    m_kept.clear();
+    m_seen.swap(spareSeen());
+    m_seen.assign(kCache, Seen{});
+  }
+  ~MarkPlacer() {
+    m_kept.swap(spareKept());
+    m_seen.swap(spareSeen());
+  }
+  MarkPlacer(const MarkPlacer&) = delete;
+  MarkPlacer& operator=(const MarkPlacer&) = delete;
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
   int upper(double value) const { return m_sizer.upper(value); }
+  int boxHeight() const { return m_sizer.height(); }
   bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
 
+  // A mark whose box and arrow both lie wholly under later ones is left
+  // out. Arrows along a row or a column count as covering what they cross
+  // (they are drawn one pixel wide, opaque); a slanted one covers nothing.
   void offer(const QRect& box, QPoint anchor, QPoint end, int index, double value) {
-    const quint64 key = (quint64(quint32(box.left()) & 0xFFFFF) << 40) | (quint64(quint32(box.top()) & 0xFFFFF) << 20) |
-                        quint64(box.width() & 0xFFFFF);
-    quint64& slot = m_seen[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
+    if (m_every) {
+      m_kept.push_back({box, box, anchor, end, index, value, true});
+      return;
+    }
+    // (QRect::normalized() would drop both end rows.)
+    const QRect line(QPoint(std::min(anchor.x(), end.x()), std::min(anchor.y(), end.y())),
+                     QPoint(std::max(anchor.x(), end.x()), std::max(anchor.y(), end.y())));
+    const Seen key{(quint64(quint32(box.left())) << 32) | quint32(box.top()),
+                   (quint64(quint32(box.width())) << 32) | quint32(box.height()),
+                   (quint64(quint32(anchor.x())) << 32) | quint32(anchor.y()),
+                   (quint64(quint32(end.x())) << 32) | quint32(end.y())};
+    Seen& slot = m_seen[((key.box * 0x9E3779B97F4A7C15ull) ^ (key.size * 0xC2B2AE3D27D4EB4Full) ^
+                         (key.anchor * 0x165667B19E3779F9ull) ^ (key.end * 0x27D4EB2F165667C5ull)) >>
+                        (64 - kCacheBits)];
     if (slot == key) return;
     slot = key;
     const QRect open = m_coverage.uncovered(box);
-    if (open.isEmpty()) return;
-    // The arrow too may lie wholly under later boxes.
-    const bool arrow = !m_coverage.uncovered(QRect(anchor, end).normalized()).isEmpty();
+    const bool arrow = !m_coverage.uncovered(line).isEmpty();
+    if (open.isEmpty() && !arrow) return;
     m_coverage.add(box);
+    if (anchor.x() == end.x() || anchor.y() == end.y()) m_coverage.add(line);
     m_kept.push_back({box, open, anchor, end, index, value, arrow});
   }
 
@@ -293,6 +325,7 @@ class MarkPlacer {
     const GlyphAtlas atlas(m_p.font(), m_fm, m_locale, m_sizer);
     std::array<quint8, 40> chars;
     for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+      clearVectorUpperState();
       const Kept& m = *it;
       if (!m.arrow) {
       } else if (m.anchor.x() == m.end.x()) {
@@ -302,6 +335,7 @@ class MarkPlacer {
         m_p.setPen(Qt::black);
         m_p.drawLine(m.anchor, m.end);
       }
+      if (m.open.isEmpty()) continue;
       // Most kept marks show a sliver only: often a piece of the frame
       // alone, or of the inside alone.
       const QRect inside = m.open & m.box.adjusted(1, 1, -1, -1);
@@ -340,17 +374,35 @@ class MarkPlacer {
     double value;
     bool arrow;
   };
-  static constexpr int kCacheBits = 14;
+  // A mark's box and arrow.
+  struct Seen {
+    quint64 box = ~quint64{0};
+    quint64 size = ~quint64{0};
+    quint64 anchor = ~quint64{0};
+    quint64 end = ~quint64{0};
+    bool operator==(const Seen&) const = default;
+  };
+  static constexpr int kCacheBits = 11;
   static constexpr size_t kCache = size_t{1} << kCacheBits;
   QPainter& m_p;
   QLocale m_locale;
   QFontMetrics m_fm;
   MarkSizer m_sizer;
   MarkCoverage m_coverage;
-  std::vector<quint64> m_seen;
+  std::vector<Seen> m_seen;
   const PointList& m_points;
   bool m_labels;
+  bool m_every;
   std::vector<Kept> m_kept;
+
+  static std::vector<Kept>& spareKept() {
+    thread_local std::vector<Kept> spare;
+    return spare;
+  }
+  static std::vector<Seen>& spareSeen() {
+    thread_local std::vector<Seen> spare;
+    return spare;
+  }
 };
 
 struct ColorBuckets {
@@ -382,163 +434,315 @@ std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L
   return {first, last};
 }
 
-// The rows covered by the mark boxes of one pixel column, by box width
-// (boxes of a column share their middle, so a wider one holds a narrower).
-class ColumnRows {
+// What later mark boxes and arrows of one anchor column cover of that
+// column, row by row. Boxes of a column share their middle, so within a row
+// the widest box holds every narrower one: a row is described by the widest
+// box over it. Rows count from the top of the chart's bounds.
+class ColumnCover {
  public:
-  explicit ColumnRows(int height) : m_words(height / 64 + 2) {}
+  // quickWidths: ascending box widths that get a row set of their own, for
+  // the check that needs no mark's own width.
+  ColumnCover(int height, int boxHeight, int arrow, std::vector<int> quickWidths)
+      : m_height(height), m_boxHeight(boxHeight), m_arrow(arrow), m_words(height / 64 + 2),
+        m_quick(std::move(quickWidths)), m_bits((m_quick.size() + 1) * size_t(m_words), 0),
+        m_widest(size_t(std::max(0, height)), 0) {}
 
-  // Whether rows from..from+count-1 (count <= 64) are covered by boxes at
-  // least width wide.
-  bool holds(int from, int count, int width) const {
-    quint64 window = 0;
+  // Whether a mark anchored at row, hanging down or up, lies with its arrow
+  // within the column's rows (the checks below need that).
+  bool fits(int row, bool down) const {
+    const int top = down ? row : row - m_arrow - m_boxHeight + 1;
+    const int bottom = down ? row + m_arrow + m_boxHeight - 1 : row;
+    return top >= 0 && bottom < m_height && m_boxHeight <= 64 && m_arrow < 64;
+  }
+
+  // Whether the box (of quick width number quick or narrower) and the
+  // arrow of a fitting mark are covered; one look-up per row set.
+  bool quickHolds(int row, bool down, int quick) const {
+    return windowFull(m_bits.data() + size_t(quick + 1) * m_words, boxTop(row, down), m_boxHeight) &&
+           windowFull(m_bits.data(), arrowTop(row, down), m_arrow + 1);
+  }
+
+  // The same for a box of the given width.
+  bool holds(int row, bool down, int width) const {
+    const int top = boxTop(row, down);
+    for (int r = top; r < top + m_boxHeight; ++r)
+      if (m_widest[r] < width) return false;
+    return windowFull(m_bits.data(), arrowTop(row, down), m_arrow + 1);
+  }
+
+  void add(int row, bool down, int width) {
+    if (!m_dirty) m_dirty = true;
+    const int top = boxTop(row, down);
+    for (int r = top; r < top + m_boxHeight; ++r) m_widest[r] = std::max(m_widest[r], width);
+    setRows(m_bits.data(), top, m_boxHeight);
+    for (size_t k = 0; k < m_quick.size() && m_quick[k] <= width; ++k)
+      setRows(m_bits.data() + (k + 1) * m_words, top, m_boxHeight);
+    setRows(m_bits.data(), arrowTop(row, down), m_arrow + 1);
+  }
+
+  void clear() {
+    if (!m_dirty) return;
+    std::fill(m_bits.begin(), m_bits.end(), 0);
+    std::fill(m_widest.begin(), m_widest.end(), 0);
+    m_dirty = false;
+  }
+
+ private:
+  int boxTop(int row, bool down) const { return down ? row + m_arrow : row - m_arrow - m_boxHeight + 1; }
+  int arrowTop(int row, bool down) const { return down ? row : row - m_arrow; }
+
+  static bool windowFull(const quint64* bits, int from, int count) {
     const int w = from / 64, b = from % 64;
-    for (const auto& [boxWidth, bits] : m_classes)
-      if (boxWidth >= width) window |= (bits[w] >> b) | (b ? bits[w + 1] << (64 - b) : 0);
+    const quint64 window = (bits[w] >> b) | (b ? bits[w + 1] << (64 - b) : 0);
     const quint64 mask = count == 64 ? ~quint64{0} : (quint64{1} << count) - 1;
     return (window & mask) == mask;
   }
-
-  void add(int from, int count, int width) {
-    auto it = std::find_if(m_classes.begin(), m_classes.end(), [&](const auto& c) { return c.first == width; });
-    if (it == m_classes.end()) {
-      m_classes.emplace_back(width, std::vector<quint64>(m_words, 0));
-      it = m_classes.end() - 1;
-    }
-    for (int i = from; i < from + count; ++i) it->second[i / 64] |= quint64{1} << (i % 64);
+  static void setRows(quint64* bits, int from, int count) {
+    const int w = from / 64, b = from % 64;
+    const quint64 run = count == 64 ? ~quint64{0} : (quint64{1} << count) - 1;
+    bits[w] |= run << b;
+    if (b) bits[w + 1] |= run >> (64 - b);
   }
 
-  void clear() { m_classes.clear(); }
-
- private:
+  int m_height;
+  int m_boxHeight;
+  int m_arrow;
   int m_words;
-  std::vector<std::pair<int, std::vector<quint64>>> m_classes;
+  std::vector<int> m_quick;
+  std::vector<quint64> m_bits;  // any box or arrow, then one set per quick width
+  std::vector<int> m_widest;
+  bool m_dirty = false;
 };
+
+// The runs of points that share a pixel column, from the rightmost column
+// to the leftmost: f(begin, end, column), where a point's column is
+// toPixel(mapX(x) - shift). Runs are found by binary search on X, so X is
+// read only near their ends; the points beyond the plot's sides, and any
+// that rounding puts into a neighbouring run, are split off by their own
+// column. Each column comes once.
+template <typename F>
+void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int first, int last, double shift, F&& f) {
+  auto pixel = [&](int i) { return toPixel(L.mapX(points.x(i)) - shift); };
+  int pendingFrom = 0, pendingTo = 0, pendingColumn = 0;
+  auto push = [&](int from, int to, int column) {
+    if (pendingTo > pendingFrom && pendingColumn == column && pendingFrom == to) {
+      pendingFrom = from;
+      return;
+    }
+    if (pendingTo > pendingFrom) {
+      clearVectorUpperState();
+      f(pendingFrom, pendingTo, pendingColumn);
+    }
+    pendingFrom = from;
+    pendingTo = to;
+    pendingColumn = column;
+  };
+  int end = last;
+  for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
+    const int begin =
+        c == L.plotRect.left() - 1 ? first : std::clamp(points.lowerBound(L.unmapX(c - 0.5 + shift)), first, end);
+    for (int to = end; to > begin;) {
+      const int column = pixel(to - 1);
+      int from = begin;
+      if (pixel(begin) != column) {
+        int hi = to - 1;
+        while (from < hi) {
+          const int mid = from + (hi - from) / 2;
+          if (pixel(mid) < column)
+            from = mid + 1;
+          else
+            hi = mid;
+        }
+      }
+      push(from, to, column);
+      to = from;
+    }
+    end = begin;
+  }
+  if (pendingTo > pendingFrom) {
+    clearVectorUpperState();
+    f(pendingFrom, pendingTo, pendingColumn);
+  }
+}
 
 // Marks of bars, lines and areas: above the point (below a negative bar).
 //
-// Marks are taken first to last, and a mark that would fall wholly on an
-// earlier drawn one is left out: one at the same anchor, hanging the same
-// way, and no wider (boxes are centred on their arrow, so the narrower box
-// lies within the wider and the arrows coincide). Many points share a pixel
-// column and an anchor row, so this drops most marks of a long series at
-// the cost of one table look-up each. The marks kept are then drawn as if
-// each were drawn in full, in order (MarkPlacer leaves out what later ones
-// hide).
-void paintAxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
-  const ChartSeries& s = chart.series(si);
-  const PointList& points = s.points();
-  MarkPlacer marks(p, chart, s, L.bounds);
-  const int arrow = s.marksArrowLength();
-  const bool bars = s.kind() == SeriesKind::Bar;
-  const int barWidth = bars ? L.barPixelWidth(si) : 0;
-  const auto [first, last] = visibleIndexes(points, L, bars ? L.barWidth[si] : 0);
-  const bool labels = marks.hasLabels();
+// Marks are offered to MarkPlacer last first, which keeps what shows of
+// them. With many points to a pixel column most marks lie under later marks
+// of their own column, so they are taken column by column from the right
+// (the series painter hands over its columns while their points are fresh
+// in the cache), each column's points last first, and a mark under later
+// boxes of its column is dropped before any work on its text: every anchor
+// row has a box width that no value mapping to that row exceeds, and a row
+// set per such width tells whether the box is covered, whatever its value.
+class AxisMarks {
+ public:
+  AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice)
+      : m_L(L), m_series(chart.series(si)), m_points(m_series.points()), m_marks(p, chart, m_series, L.bounds, choice),
+        m_arrow(m_series.marksArrowLength()), m_bars(m_series.kind() == SeriesKind::Bar),
+        m_barWidth(m_bars ? L.barPixelWidth(si) : 0), m_shift(m_bars ? m_barWidth / 2.0 : 0),
+        m_plotLeft(L.plotRect.left()), m_xMin(L.axes.xMin), m_xScale(L.xScale()), m_plotTop(L.plotRect.top()),
+        m_yMax(L.axes.yMax), m_yScale(L.yScale()), m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),
+        m_cover(m_rows, m_marks.boxHeight(), m_arrow, quickWidths()) {
+    std::tie(m_first, m_last) = visibleIndexes(m_points, L, m_bars ? L.barWidth[si] : 0);
+    m_byColumn = m_last - m_first > 2 * L.plotRect.width() && m_rows > 0 && choice == MarkChoice::Visible;
+    const int codes = (m_rows + 2) * 2;
+    m_fresh.assign(size_t(codes), 0);
+    m_settled.assign(size_t(codes), 0);
+    for (int code = 0; code < codes; ++code) {
+      const int row = code / 2 - 1;
+      if (row < 0 || row >= m_rows || !m_cover.fits(row, code & 1)) m_fresh[code] = kBeyond;
+    }
+  }
+
+  // The points whose marks are drawn, and whether they are best handed
+  // over by column (many to a column) or left to draw().
+  int first() const { return m_first; }
+  int last() const { return m_last; }
+  bool byColumn() const { return m_byColumn; }
+
+  // The run [begin, end) of points whose pixel column is column (before
+  // a bar's half width is added); runs come from the right.
+  void column(int begin, int end, int column) {
+    clearVectorUpperState();
+    m_fed = true;
+    const int ax = column + m_barWidth / 2;
+    m_cover.clear();
+    std::copy(m_fresh.begin(), m_fresh.end(), m_settled.begin());
+    // The anchor row is toPixel's sum as anchorY takes it, clamped first
+    // to the bounds with a row of slack each way (the slack rows, and
+    // anything beyond, are judged point by point).
+    const double plotTop = m_plotTop, yMax = m_yMax, yScale = m_yScale;
+    const double lowest = m_areaTop - 1, highest = m_areaTop + m_rows;
+    const int offset = 10000000 + m_areaTop - 1;
+    const bool bars = m_bars;
+    // The row codes of the whole run first, in a loop of arithmetic alone,
+    // then the codes judged last first.
+    m_codes.resize(size_t(end - begin));
+    m_values.resize(size_t(end - begin));
+    m_points.forEachSpan(begin, end, [&, plotTop, yMax, yScale, lowest, highest, offset, bars](
+                                         int index, const double*, const double* ys, int count) {
+      int* out = m_codes.data() + (index - begin);
+      std::copy(ys, ys + count, m_values.data() + (index - begin));
+      for (int k = 0; k < count; ++k) {
+        double v = plotTop + (yMax - ys[k]) * yScale;
+        v = v > lowest ? v : lowest;
+        v = v < highest ? v : highest;
+        out[k] = (static_cast<int>(v + 10000000.5) - offset) * 2 + (bars && ys[k] < 0 ? 1 : 0);
+      }
+    });
+    const int* codes = m_codes.data();
+    const quint8* settled = m_settled.data();
+    for (int i = end - begin - 1; i >= 0; --i)
+      if (settled[codes[i]] != kCovered) judge(begin + i, m_values[size_t(i)], codes[i], ax);
+  }
+
+  void draw() {
+    if (!m_fed) {
+      if (m_byColumn)
+        forEachColumnFromRight(m_points, m_L, m_first, m_last, m_shift,
+                               [&](int begin, int end, int c) { column(begin, end, c); });
+      else
+        offerAll(m_first, m_last);
+    }
+    m_marks.draw();
+  }
+
+ private:
+  enum : quint8 { kUnknown = 0, kCovered = 1, kBeyond = 2 };
+
+  // A mark of the current column not yet known to be covered. Kept out of
+  // line: the scan over the column's points stays small enough for the
+  // registers.
+  Q_NEVER_INLINE void judge(int index, double y, int code, int ax) {
+    if (m_settled[code] == kBeyond) {
+      offer(index, QPoint(ax, anchorY(y)), y, width(index, y));
+      return;
+    }
+    const int row = code / 2 - 1;
+    const bool down = code & 1;
+    const int quick = m_quickOfRow[row];
+    if (quick >= 0 && m_cover.quickHolds(row, down, quick)) {
+      m_settled[code] = kCovered;
+      return;
+    }
+    const int w = width(index, y);
+    if (m_cover.holds(row, down, w)) return;
+    offer(index, QPoint(ax, row + m_areaTop), y, w);
+    m_cover.add(row, down, w);
+  }
+
+  // The layout's mapping held in members, the same sums as mapX and mapY.
+  int anchorX(double x) const {
+    const double mx = m_plotLeft + (x - m_xMin) * m_xScale;
+    return m_bars ? toPixel(mx - m_shift) + m_barWidth / 2 : toPixel(mx);
+  }
+  int anchorY(double y) const { return toPixel(m_plotTop + (m_yMax - y) * m_yScale); }
+  int width(int index, double y) const { return m_marks.size(y, m_marks.label(index)).width(); }
 
   // The anchor is the point's pixel, for a bar the middle of its top (of
   // its bottom when negative, where the mark hangs below).
-  auto box = [&](QPoint anchor, bool down, QSize size) {
-    const QPoint end(anchor.x(), anchor.y() + (down ? arrow : -arrow));
-    return QRect(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
-  };
-
-  // The widest mark kept so far at each anchor row of the current anchor
-  // column, hanging up (even slots) or down (odd slots); rows outside the
-  // chart's bounds are not tracked.
-  const QRect& area = L.bounds;
-  std::vector<int> widest(size_t(std::max(0, area.height())) * 2, 0);
-  std::vector<int> touched;
-  struct Kept {
-    int index;
-    QPoint anchor;
-    bool down;
-    double y;
-    QSize size;
-  };
-  std::vector<Kept> kept;
-  ColumnRows columnRows(area.height());
-  const double shift = bars ? barWidth / 2.0 : 0;
-
-  // The layout's mapping held in locals, the same sums as mapX and mapY, so
-  // that the compiler keeps them in registers across the stores below.
-  const double plotLeft = L.plotRect.left(), xMin = L.axes.xMin, xScale = L.xScale();
-  const double plotTop = L.plotRect.top(), yMax = L.axes.yMax, yScale = L.yScale();
-  const int areaTop = area.top(), areaHeight = area.height();
-  auto chooseIn = [&](int begin, int end) {
-    int column = INT_MIN;
-    points.forEachSpan(begin, end, [&](int index, const double* xs, const double* ys, int count) {
-      for (int k = 0; k < count; ++k) {
-        const double y = ys[k];
-        const double mx = plotLeft + (xs[k] - xMin) * xScale;
-        const int ax = bars ? toPixel(mx - shift) + barWidth / 2 : toPixel(mx);
-        if (ax != column) {
-          for (int slot : touched) widest[slot] = 0;
-          touched.clear();
-          column = ax;
-        }
-        const int ay = toPixel(plotTop + (yMax - y) * yScale);
-        const bool down = bars && y < 0;
-        const int row = ay - areaTop;
-        if (row < 0 || row >= areaHeight) {
-          kept.push_back({index + k, QPoint(ax, ay), down, y, marks.size(y, marks.label(index + k))});
-          continue;
-        }
-        const int slot = row * 2 + (down ? 1 : 0);
-        int& seen = widest[slot];
-        if (!labels && seen >= marks.upper(y)) continue;
-        const QSize size = marks.size(y, marks.label(index + k));
-        if (size.width() <= seen) continue;
-        if (seen == 0) touched.push_back(slot);
-        seen = size.width();
-        kept.push_back({index + k, QPoint(ax, ay), down, y, size});
-      }
-    });
-    for (int slot : touched) widest[slot] = 0;
-    touched.clear();
-    // Later marks of the same anchor column share the middle: a box within
-    // the rows that later boxes at least as wide hold lies under them, and
-    // its arrow, down the middle, within rows that any later box holds.
-    int held = INT_MIN;
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-      const QPoint end(it->anchor.x(), it->anchor.y() + (it->down ? arrow : -arrow));
-      const QRect b = box(it->anchor, it->down, it->size);
-      if (it->anchor.x() != held) {
-        columnRows.clear();
-        held = it->anchor.x();
-      }
-      const int top = b.top() - area.top();
-      const bool inside = b.height() <= 64 && top >= 0 && top + b.height() <= area.height();
-      const int arrowTop = std::min(it->anchor.y(), end.y()) - area.top();
-      const bool arrowInside = arrow < 64 && arrowTop >= 0 && arrowTop + arrow + 1 <= area.height();
-      if (inside && arrowInside && columnRows.holds(top, b.height(), b.width()) &&
-          columnRows.holds(arrowTop, arrow + 1, 1))
-        continue;
-      marks.offer(b, it->anchor, end, it->index, it->y);
-      if (inside) columnRows.add(top, b.height(), b.width());
-    }
-    columnRows.clear();
-    kept.clear();
-  };
-
-  // Points come in X order, so the pixel columns come one after the other.
-  // Many points to a column are taken column by column from the right, each
-  // column's marks chosen first to last and then offered last first, as
-  // MarkPlacer needs.
-  if (last - first <= 2 * L.plotRect.width()) {
-    chooseIn(first, last);
-  } else {
-    int end = last;
-    for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
-      const int begin = c == L.plotRect.left() - 1 ? first : std::max(first, points.lowerBound(L.unmapX(c - 0.5 + shift)));
-      if (begin >= end) continue;
-      chooseIn(begin, end);
-      end = begin;
-    }
+  void offer(int index, QPoint anchor, double y, int width) {
+    const bool down = m_bars && y < 0;
+    const QPoint end(anchor.x(), anchor.y() + (down ? m_arrow : -m_arrow));
+    const QSize size(width, m_marks.boxHeight());
+    const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
+    m_marks.offer(box, anchor, end, index, y);
   }
-  marks.draw();
-}
 
-void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
+  void offerAll(int begin, int end) {
+    m_points.forEachSpanReverse(begin, end, [&](int index, const double* xs, const double* ys, int count) {
+      for (int k = count - 1; k >= 0; --k)
+        offer(index + k, QPoint(anchorX(xs[k]), anchorY(ys[k])), ys[k], width(index + k, ys[k]));
+    });
+  }
+
+  // Per anchor row, the widest box a value there can have (a pixel of slack
+  // each way), as a number into the ascending list of such widths; -1 when
+  // there is no bound (labels, huge values).
+  std::vector<int> quickWidths() {
+    std::vector<int> widths;
+    m_quickOfRow.assign(size_t(m_rows), -1);
+    if (m_marks.hasLabels() || !std::isfinite(m_yScale) || !(m_yScale > 0)) return widths;
+    std::vector<int> widthOfRow(size_t(m_rows), INT_MAX);
+    for (int r = 0; r < m_rows; ++r) {
+      const double v = r + m_areaTop - m_plotTop;
+      const int w = std::max(m_marks.upper(m_yMax - (v - 1.5) / m_yScale), m_marks.upper(m_yMax - (v + 1.5) / m_yScale));
+      widthOfRow[r] = w;
+      if (w != INT_MAX) widths.push_back(w);
+    }
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    for (int r = 0; r < m_rows; ++r)
+      if (widthOfRow[r] != INT_MAX)
+        m_quickOfRow[r] = int(std::lower_bound(widths.begin(), widths.end(), widthOfRow[r]) - widths.begin());
+    return widths;
+  }
+
+  const ChartLayout& m_L;
+  const ChartSeries& m_series;
+  const PointList& m_points;
+  MarkPlacer m_marks;
+  int m_arrow;
+  bool m_bars;
+  int m_barWidth;
+  double m_shift;
+  double m_plotLeft, m_xMin, m_xScale, m_plotTop, m_yMax, m_yScale;
+  int m_areaTop;
+  int m_rows;
+  std::vector<int> m_quickOfRow;  // filled by quickWidths(), before m_cover
+  ColumnCover m_cover;
+  int m_first = 0, m_last = 0;
+  bool m_byColumn = false;
+  bool m_fed = false;
+  // Per anchor row (with a row of slack above and below the bounds) and way
+  // of hanging: what is known of a mark there in the current column.
+  std::vector<quint8> m_fresh, m_settled;
+  std::vector<int> m_codes;
+  std::vector<double> m_values;
+};
+
+void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
   const auto [first, last] = visibleIndexes(points, L, L.barWidth[si]);
@@ -559,65 +763,43 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   }
 
   // One-pixel bars, many to a column: in each column a later bar hides the
-  // earlier ones on its side of the base that it outgrows, so only a rising
-  // stack per side is drawn, in index order. Points come in X order, so
-  // the columns come one after the other; the scan compares X with the
-  // column's right edge and Y with the stack, both in data units.
-  struct Bar {
-    int index;
-    double y;
-  };
-  std::vector<Bar> up, down;
-  constexpr int kNone = std::numeric_limits<int>::min();
-  int column = kNone;
-  double edge = -std::numeric_limits<double>::infinity();
+  // earlier ones on its side of the base that it does not outgrow, so from
+  // the last bar back only a bar taller than every later one on its side
+  // shows, and only beyond the part already drawn.
   const int base = L.basePixel;
-  // Each bar of a stack shows only beyond the next (later, shorter) one.
-  auto drawColumn = [&] {
-    if (column < plot.left() || column > plot.right()) {
-      up.clear();
-      down.clear();
-      return;
-    }
-    int from = base;  // the row next to the part already drawn, from the base
-    for (auto it = up.rbegin(); it != up.rend(); ++it) {
-      const int top = toPixel(L.mapY(it->y));
-      if (it != up.rbegin() && top >= from) continue;
-      p.fillRect(QRect(QPoint(column, top), QPoint(column, it == up.rbegin() ? base : from - 1)), color(it->index));
-      from = top;
-    }
-    from = base;
-    for (auto it = down.rbegin(); it != down.rend(); ++it) {
-      const int bottom = toPixel(L.mapY(it->y));
-      if (it != down.rbegin() && bottom <= from) continue;
-      p.fillRect(QRect(QPoint(column, it == down.rbegin() ? base : from + 1), QPoint(column, bottom)), color(it->index));
-      from = bottom;
-    }
-    up.clear();
-    down.clear();
-  };
-  const double half = width / 2.0;
-  points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
-    for (int k = 0; k < count; ++k) {
-      if (xs[k] >= edge) {
-        drawColumn();
-        column = toPixel(L.mapX(xs[k]) - half);
-        edge = L.unmapX(column + 0.5 + half);
+  const bool handOver = marks && marks->byColumn() && marks->first() == first && marks->last() == last;
+  forEachColumnFromRight(points, L, first, last, width / 2.0, [&](int begin, int end, int column) {
+    if (handOver) marks->column(begin, end, column);
+    if (column < plot.left() || column > plot.right()) return;
+    double highest = -std::numeric_limits<double>::infinity(), lowest = 0;
+    int fromUp = base, fromDown = base;
+    bool firstUp = true, firstDown = true;
+    points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
+      for (int k = count - 1; k >= 0; --k) {
+        const double y = ys[k];
+        if (y >= 0) {
+          if (!(y > highest)) continue;
+          highest = y;
+          const int top = toPixel(L.mapY(y));
+          if (!firstUp && top >= fromUp) continue;
+          p.fillRect(QRect(QPoint(column, top), QPoint(column, firstUp ? base : fromUp - 1)), color(index + k));
+          fromUp = top;
+          firstUp = false;
+        } else {
+          if (!(y < lowest)) continue;
+          lowest = y;
+          const int bottom = toPixel(L.mapY(y));
+          if (!firstDown && bottom <= fromDown) continue;
+          p.fillRect(QRect(QPoint(column, firstDown ? base : fromDown + 1), QPoint(column, bottom)), color(index + k));
+          fromDown = bottom;
+          firstDown = false;
+        }
       }
-      const double y = ys[k];
-      if (y >= 0) {
-        while (!up.empty() && up.back().y <= y) up.pop_back();
-        up.push_back({index + k, y});
-      } else {
-        while (!down.empty() && down.back().y >= y) down.pop_back();
-        down.push_back({index + k, y});
-      }
-    }
+    });
   });
-  drawColumn();
 }
 
-void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
+void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
   const bool area = s.kind() == SeriesKind::Area;
@@ -684,46 +866,43 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
 
   // Per pixel column: the vertical run from the lowest to the highest point
   // in it, and the join from the previous column's last point to its first.
-  // The scan compares X with the column's right edge in data units and
-  // keeps Y in data units; pixels are made once per column.
+  struct Column {
+    int x, top, low, entry, exit, last;
+  };
+  std::vector<Column> columns;
+  columns.reserve(plot.width() + 4);
+  const bool handOver = marks && marks->byColumn() && marks->first() == first && marks->last() == last;
+  forEachColumnFromRight(points, L, first, last, 0, [&](int begin, int end, int column) {
+    // Two running minima and maxima each, so that the compares overlap.
+    double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double hi[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) {
+      int k = 0;
+      for (; k + 1 < count; k += 2) {
+        lo[0] = std::min(lo[0], ys[k]);
+        hi[0] = std::max(hi[0], ys[k]);
+        lo[1] = std::min(lo[1], ys[k + 1]);
+        hi[1] = std::max(hi[1], ys[k + 1]);
+      }
+      if (k < count) {
+        lo[0] = std::min(lo[0], ys[k]);
+        hi[0] = std::max(hi[0], ys[k]);
+      }
+    });
+    columns.push_back({column, toPixel(L.mapY(std::max(hi[0], hi[1]))), toPixel(L.mapY(std::min(lo[0], lo[1]))),
+                       toPixel(L.mapY(points.y(begin))), toPixel(L.mapY(points.y(end - 1))), end - 1});
+    if (handOver) marks->column(begin, end, column);
+  });
+
   std::vector<QLine> lines;
-  lines.reserve(plot.width() * 2 + 4);
-  constexpr int kNone = std::numeric_limits<int>::min();
-  int column = kNone;
-  double edge = -std::numeric_limits<double>::infinity();
-  double firstY = 0, lastY = 0, minY = 0, maxY = 0;
-  int prevColumn = kNone, prevY = 0;
-  int lastIndex = first;
+  lines.reserve(columns.size() * 2);
   std::vector<std::pair<int, QRgb>> columnColors;  // for colour each point
   const bool each = s.colorEachPoint() && !area;
-  auto flush = [&] {
-    if (column == kNone) return;
-    const int top = toPixel(L.mapY(maxY));
-    const int low = toPixel(L.mapY(minY));
-    const int entry = toPixel(L.mapY(firstY));
-    if (prevColumn != kNone) lines.emplace_back(prevColumn, prevY, column, entry);
-    lines.emplace_back(column, top, column, low);
-    if (each) columnColors.emplace_back(static_cast<int>(lines.size()), color(lastIndex).rgba());
-    prevColumn = column;
-    prevY = toPixel(L.mapY(lastY));
-  };
-  points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
-    for (int k = 0; k < count; ++k) {
-      const double y = ys[k];
-      if (xs[k] >= edge) {
-        flush();
-        column = toPixel(L.mapX(xs[k]));
-        edge = L.unmapX(column + 0.5);
-        firstY = minY = maxY = y;
-      } else {
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-      }
-      lastY = y;
-    }
-    lastIndex = index + count - 1;
-  });
-  flush();
+  for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
+    if (c != columns.rbegin()) lines.emplace_back((c - 1)->x, (c - 1)->exit, c->x, c->entry);
+    lines.emplace_back(c->x, c->top, c->x, c->low);
+    if (each) columnColors.emplace_back(static_cast<int>(lines.size()), color(c->last).rgba());
+  }
   if (columnColors.empty()) {
     p.setPen(QPen(lineColor, 0));
     drawLines(p, lines);
@@ -745,6 +924,7 @@ struct SliceGroup {
 };
 
 std::vector<SliceGroup> pieGroups(const PointList& points, double total, double radius) {
+  clearVectorUpperState();
   std::vector<SliceGroup> groups;
   if (!(total > 0)) return groups;
   // A slice narrower than a pixel at the rim joins its neighbours.
@@ -768,7 +948,7 @@ std::vector<SliceGroup> pieGroups(const PointList& points, double total, double 
   return groups;
 }
 
-void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
+void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
   const double r = L.pieRadius;
@@ -806,7 +986,7 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si) {
   p.setBrush(Qt::NoBrush);
 
   if (!s.marksVisible()) return;
-  MarkPlacer marks(p, chart, s, L.bounds);
+  MarkPlacer marks(p, chart, s, L.bounds, choice);
   const int arrow = s.marksArrowLength();
   for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
     // Thin slices of one group share the group's middle, less than a pixel
@@ -890,7 +1070,7 @@ void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart) {
   paintChart(painter, chart, layoutFor(painter, bounds, chart));
 }
 
-void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L) {
+void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoice choice) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   const QColor panel = chart.panelColor().isValid() ? chart.panelColor() : QGuiApplication::palette().color(QPalette::Button);
@@ -909,19 +1089,23 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L) {
       if (!s.isActive() || s.count() == 0) continue;
       p.save();
       if (chart.clipPoints()) p.setClipRect(L.plotRect);
+      // Marks go on top of their own series; those of bars, lines and
+      // areas are chosen while the series is drawn.
+      std::optional<AxisMarks> marks;
+      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) marks.emplace(p, chart, L, si, choice);
       switch (s.kind()) {
         case SeriesKind::Bar:
-          if (L.axesVisible) paintBars(p, chart, L, si);
+          if (L.axesVisible) paintBars(p, chart, L, si, marks ? &*marks : nullptr);
           break;
         case SeriesKind::Line:
         case SeriesKind::Area:
-          if (L.axesVisible) paintLineOrArea(p, chart, L, si);
+          if (L.axesVisible) paintLineOrArea(p, chart, L, si, marks ? &*marks : nullptr);
           break;
         case SeriesKind::Pie:
-          paintPie(p, chart, L, si);
+          paintPie(p, chart, L, si, choice);
           break;
       }
-      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) paintAxisMarks(p, chart, L, si);
+      if (marks) marks->draw();
       p.restore();
     }
   }

@@ -10,22 +10,25 @@
 // Many points are drawn reduced to what the pixels can show: a line keeps
 // per pixel column its lowest and highest point and the joins to its
 // neighbours; an area samples its band at each column's centre; bars of one
-// pixel width drop bars wholly covered by later ones in the same column; a
-// pie joins slices narrower than a pixel at the rim. Marks of bars, lines
-// and areas are taken first to last, and one that would fall wholly on an
-// earlier drawn one (same anchor, no wider) is left out. The marks kept are
-// then judged from the last to the first: a mark lying wholly under later
-// ones is left out, and the others are drawn only within the bounds of what
-// still shows of them, which gives the picture of drawing every kept mark
-// in full. Thin pie slices of one joined group share the group's mark
-// anchor.
+// pixel width draw per column only what later bars leave showing; a pie
+// joins slices narrower than a pixel at the rim. Thin pie slices of one
+// joined group share the group's mark anchor.
+//
+// Marks are drawn as if every one were drawn in full, first to last, but
+// they are judged from the last to the first: a mark lying wholly under
+// later ones is left out, and the others are drawn only within the bounds
+// of what still shows of them. The picture is the same.
 
 #include "chartlayout.h"
 
 #include <QPainter>
 
 void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart);
-void paintChart(QPainter& painter, const Chart& chart, const ChartLayout& layout);
+// Visible leaves out what later marks hide; Every draws every mark in full,
+// first to last: the same picture, slower (tests compare the two).
+enum class MarkChoice { Visible, Every };
+void paintChart(QPainter& painter, const Chart& chart, const ChartLayout& layout,
+                MarkChoice choice = MarkChoice::Visible);
 
 // The layout that paintChart uses for this painter's font and device.
 ChartLayout layoutFor(QPainter& painter, const QRect& bounds, const Chart& chart);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 
 namespace {
@@ -188,45 +191,103 @@ TEST(ChartPainter, ZeroSizeAndEmptyChartsDrawWithoutFault) {
   SUCCEED();
 }
 
-// Marks are taken first to last; a mark that would fall wholly on an
-// earlier drawn one (same anchor, no wider) is left out, while one that
-// shows beyond it is drawn.
-struct MarkOverMarkCase {
+// Marks are judged from the last to the first and drawn only where they
+// show; the picture must be that of drawing every mark in full, first to
+// last. Each row builds a chart where marks crowd each other.
+struct MarkPictureCase {
   const char* name;
-  double earlier;
-  double later;
-  bool laterShows;
+  std::function<void(Chart&)> build;
+  QRect bounds = kBounds;
 };
 
-class ChartPainterMarkOverMark : public testing::TestWithParam<MarkOverMarkCase> {};
+void PrintTo(const MarkPictureCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(ChartPainterMarkOverMark, LaterMarkAtTheSameAnchorShowsOnlyWhenWider) {
-  const MarkOverMarkCase& c = GetParam();
-  // Against the same chart whose later point repeats the earlier one: a
-  // mark left out leaves that picture unchanged.
-  auto chart = [&](double later) {
-    auto result = std::make_unique<Chart>();
-    result->setLocale(QLocale::c());
-    result->setLegendVisible(false);
-    ChartSeries& bars = result->addSeries(SeriesKind::Bar);
-    bars.setMarksVisible(true);
-    bars.addPoint(0, 0);
-    bars.addPoint(4, 100);
-    bars.addPoint(2, c.earlier);
-    bars.addPoint(2, later);
-    return result;
+class ChartPainterMarks : public testing::TestWithParam<MarkPictureCase> {};
+
+TEST_P(ChartPainterMarks, LeavingOutHiddenMarksKeepsThePicture) {
+  const MarkPictureCase& c = GetParam();
+  Chart chart;
+  chart.setLocale(QLocale::c());
+  c.build(chart);
+  auto draw = [&](MarkChoice choice) {
+    QImage image(c.bounds.right() + 20, c.bounds.bottom() + 20, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter p(&image);
+    p.setClipRect(c.bounds);
+    paintChart(p, chart, layoutFor(p, c.bounds, chart), choice);
+    return image;
   };
-  const auto both = chart(c.later), repeated = chart(c.earlier);
-  const Picture withLater(*both), without(*repeated);
-  ASSERT_EQ(withLater.layout.barRect(0, 2, c.earlier), withLater.layout.barRect(0, 2, c.later));  // one anchor
-  EXPECT_EQ(withLater.image != without.image, c.laterShows);
+  const QImage visible = draw(MarkChoice::Visible), every = draw(MarkChoice::Every);
+  ASSERT_EQ(visible.size(), every.size());
+  for (int y = 0; y < every.height(); ++y)
+    for (int x = 0; x < every.width(); ++x)
+      ASSERT_EQ(visible.pixel(x, y), every.pixel(x, y)) << "first difference at " << x << "," << y;
+}
+
+// Values with 0 to 3 decimals and a wavy run with noise, so that boxes of
+// several widths crowd each column.
+double crowdedValue(int i, std::mt19937& rng, double scale) {
+  const double v = scale * std::sin(i * 0.002) + std::uniform_real_distribution<double>(-scale / 4, scale / 4)(rng);
+  const double step = std::array<double, 4>{1, 0.1, 0.01, 0.001}[i % 4];
+  return std::round(v / step) * step;
+}
+
+void crowded(Chart& chart, SeriesKind kind, int n, double scale, bool positive = false) {
+  ChartSeries& s = chart.addSeries(kind);
+  s.setMarksVisible(true);
+  s.setColorEachPoint(true);
+  std::mt19937 rng(7);
+  for (int i = 0; i < n; ++i) {
+    const double v = crowdedValue(i, rng, scale);
+    s.addPoint(i, positive ? std::fabs(v) + 1 : v);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ChartPainterMarkOverMark,
-    testing::Values(MarkOverMarkCase{"NarrowerLaterMarkIsLeftOut", 50.123, 50.1, false},
-                    MarkOverMarkCase{"EqualLaterMarkIsLeftOut", 50.123, 50.124, false},
-                    MarkOverMarkCase{"WiderLaterMarkIsDrawn", 50.1, 50.123, true}),
-    [](const testing::TestParamInfo<MarkOverMarkCase>& info) { return std::string(info.param.name); });
+    Rows, ChartPainterMarks,
+    testing::Values(
+        MarkPictureCase{"ManyAreaPointsToAColumn", [](Chart& c) { crowded(c, SeriesKind::Area, 30000, 100, true); }},
+        MarkPictureCase{"ManyOnePixelBarsBothWays", [](Chart& c) { crowded(c, SeriesKind::Bar, 30000, 1000); }},
+        MarkPictureCase{"ManyLinePointsWithLargeValues", [](Chart& c) { crowded(c, SeriesKind::Line, 20000, 2e6); }},
+        MarkPictureCase{"FewPointsOverlapping", [](Chart& c) { crowded(c, SeriesKind::Line, 700, 50); }},
+        MarkPictureCase{"SeveralPointsAtOneX",
+                        [](Chart& c) {
+                          ChartSeries& s = c.addSeries(SeriesKind::Bar);
+                          s.setMarksVisible(true);
+                          for (double v : {50.123, 50.1, 50.124, 49.5, 50.0, 7.25, 50.1239}) s.addPoint(2, v);
+                          s.addPoint(0, 0);
+                          s.addPoint(4, 100);
+                        }},
+        MarkPictureCase{"LabelsOnSomePoints",
+                        [](Chart& c) {
+                          ChartSeries& s = c.addSeries(SeriesKind::Area);
+                          s.setMarksVisible(true);
+                          std::mt19937 rng(3);
+                          for (int i = 0; i < 5000; ++i)
+                            s.addPoint(i, crowdedValue(i, rng, 40), i % 7 == 0 ? QStringLiteral("p%1").arg(i) : QString());
+                        }},
+        MarkPictureCase{"LongAndNoArrows",
+                        [](Chart& c) {
+                          crowded(c, SeriesKind::Area, 8000, 100, true);
+                          c.series(0).setMarksArrowLength(70);
+                          crowded(c, SeriesKind::Bar, 8000, 100);
+                          c.series(1).setMarksArrowLength(0);
+                        }},
+        MarkPictureCase{"ZoomedSoMarksCrossTheEdges",
+                        [](Chart& c) {
+                          crowded(c, SeriesKind::Area, 20000, 100, true);
+                          c.setAxisRanges({3000, 9000, 20, 90});
+                        }},
+        MarkPictureCase{"ManyPieSlices",
+                        [](Chart& c) {
+                          c.setAxesVisible(false);
+                          ChartSeries& s = c.addSeries(SeriesKind::Pie);
+                          s.setMarksVisible(true);
+                          std::mt19937 rng(5);
+                          for (int i = 0; i < 3000; ++i) s.addPoint(0, std::fabs(crowdedValue(i, rng, 10)) + (i % 50 == 0 ? 500 : 0));
+                        }},
+        MarkPictureCase{"ChartInAnOffsetRectangle",
+                        [](Chart& c) { crowded(c, SeriesKind::Bar, 20000, 100, true); }, QRect(37, 21, 400, 300)}),
+    [](const testing::TestParamInfo<MarkPictureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
