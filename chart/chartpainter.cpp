@@ -41,30 +41,30 @@ class MarkCoverage {
       masks[w - w0] = mask;
       return true;
     });
-    // Most boxes offered are wholly covered: find that out first, cheaply.
-    const quint64* rows = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w0;
-    bool open = false;
-    for (int y = 0; y < r.height() && !open; ++y)
-      for (int i = 0; i < words; ++i) open |= (~rows[size_t(y) * m_words + i] & masks[i]) != 0;
-    if (!open) return {};
-    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      const quint64* row = m_bits.data() + size_t(y - m_area.top()) * m_words + w0;
-      bool any = false;
+    // One pass: the open bits of all rows together give the left and right
+    // ends, the first and last row with any open bit the top and bottom.
+    quint64 columns[kMaxWords] = {};
+    int top = -1, bottom = -1;
+    const quint64* row = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w0;
+    for (int y = 0; y < r.height(); ++y, row += m_words) {
+      quint64 any = 0;
       for (int i = 0; i < words; ++i) {
         const quint64 open = ~row[i] & masks[i];
-        if (!open) continue;
-        any = true;
-        left = std::min(left, (w0 + i) * 64 + std::countr_zero(open));
-        right = std::max(right, (w0 + i) * 64 + 63 - std::countl_zero(open));
+        columns[i] |= open;
+        any |= open;
       }
       if (any) {
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+        if (top < 0) top = y;
+        bottom = y;
       }
     }
-    if (top == INT_MAX) return {};
-    return QRect(QPoint(left + m_area.left(), top), QPoint(right + m_area.left(), bottom));
+    if (top < 0) return {};
+    int first = 0, last = words - 1;
+    while (!columns[first]) ++first;
+    while (!columns[last]) --last;
+    const int left = (w0 + first) * 64 + std::countr_zero(columns[first]);
+    const int right = (w0 + last) * 64 + 63 - std::countl_zero(columns[last]);
+    return QRect(QPoint(left + m_area.left(), r.top() + top), QPoint(right + m_area.left(), r.top() + bottom));
   }
 
   void add(const QRect& box) {
@@ -72,17 +72,12 @@ class MarkCoverage {
     if (r.isEmpty()) return;
     const int from = r.left() - m_area.left();
     const int to = r.right() - m_area.left();
-    const int w0 = from / 64;
-    const int words = to / 64 - w0 + 1;
-    std::vector<quint64> masks(words);
+    // Word by word, so that any width needs no buffer.
     forWords(from, to, [&](int w, quint64 mask) {
-      masks[w - w0] = mask;
+      quint64* bits = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w;
+      for (int y = 0; y < r.height(); ++y) bits[size_t(y) * m_words] |= mask;
       return true;
     });
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      quint64* row = m_bits.data() + size_t(y - m_area.top()) * m_words + w0;
-      for (int i = 0; i < words; ++i) row[i] |= masks[i];
-    }
   }
 
  private:
@@ -324,23 +319,35 @@ class MarkPlacer {
     if (m_kept.empty()) return;
     const GlyphAtlas atlas(m_p.font(), m_fm, m_locale, m_sizer);
     std::array<quint8, 40> chars;
+    // Most kept marks show a sliver only: a piece of the frame or an arrow,
+    // all black. Black pieces of marks in a row are gathered and filled in
+    // one call, before anything of another colour is drawn.
+    std::vector<QRect>& black = spareRects();
+    black.clear();
+    auto flush = [&] {
+      if (black.empty()) return;
+      m_p.setPen(Qt::NoPen);
+      m_p.setBrush(Qt::black);
+      m_p.drawRects(black.data(), static_cast<int>(black.size()));
+      m_p.setBrush(Qt::NoBrush);
+      black.clear();
+    };
     for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
       clearVectorUpperState();
       const Kept& m = *it;
       if (!m.arrow) {
       } else if (m.anchor.x() == m.end.x()) {
-        m_p.fillRect(QRect(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1)),
-                     Qt::black);
+        black.emplace_back(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1));
       } else {
+        flush();
         m_p.setPen(Qt::black);
         m_p.drawLine(m.anchor, m.end);
       }
       if (m.open.isEmpty()) continue;
-      // Most kept marks show a sliver only: often a piece of the frame
-      // alone, or of the inside alone.
       const QRect inside = m.open & m.box.adjusted(1, 1, -1, -1);
-      if (inside != m.open) m_p.fillRect(m.open, Qt::black);
+      if (inside != m.open) black.push_back(m.open);
       if (inside.isEmpty()) continue;
+      flush();
       m_p.fillRect(inside, kMarkFill);
       const QString label = this->label(m.index);
       int n = 0;
@@ -349,7 +356,7 @@ class MarkPlacer {
         const int y = m.box.top() + 1;
         for (int i = 0; i < n; ++i) {
           const QImage& g = atlas.glyph(chars[i]);
-          const QRect target = QRect(x, y, g.width(), g.height()) & m.open & m.box.adjusted(1, 1, -1, -1);
+          const QRect target = QRect(x, y, g.width(), g.height()) & inside;
           if (!target.isEmpty()) m_p.drawImage(target, g, target.translated(-x, -y));
           x += g.width();
         }
@@ -362,6 +369,7 @@ class MarkPlacer {
         m_p.restore();
       }
     }
+    flush();
   }
 
  private:
@@ -397,6 +405,10 @@ class MarkPlacer {
 
   static std::vector<Kept>& spareKept() {
     thread_local std::vector<Kept> spare;
+    return spare;
+  }
+  static std::vector<QRect>& spareRects() {
+    thread_local std::vector<QRect> spare;
     return spare;
   }
   static std::vector<Seen>& spareSeen() {
@@ -663,13 +675,26 @@ class AxisMarks {
     const bool down = code & 1;
     const int quick = m_quickOfRow[row];
     if (quick >= 0 && m_cover.quickHolds(row, down, quick)) {
+      // Covered rows come in runs, and most rows of a run hold points:
+      // settling the neighbours now spares a call for each of them.
       m_settled[code] = kCovered;
+      settleFrom(row - 1, -1, down);
+      settleFrom(row + 1, 1, down);
       return;
     }
     const int w = width(index, y);
     if (m_cover.holds(row, down, w)) return;
     offer(index, QPoint(ax, row + m_areaTop), y, w);
     m_cover.add(row, down, w);
+  }
+
+  void settleFrom(int row, int step, bool down) {
+    for (; row >= 0 && row < m_rows; row += step) {
+      quint8& known = m_settled[size_t(row + 1) * 2 + down];
+      const int quick = m_quickOfRow[row];
+      if (known != kUnknown || quick < 0 || !m_cover.quickHolds(row, down, quick)) return;
+      known = kCovered;
+    }
   }
 
   // The layout's mapping held in members, the same sums as mapX and mapY.
