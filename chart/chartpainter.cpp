@@ -290,7 +290,8 @@ class MarkPlacer {
   // A mark whose box and arrow both lie wholly under later ones is left
   // out. Arrows along a row or a column count as covering what they cross
   // (they are drawn one pixel wide, opaque); a slanted one covers nothing.
-  void offer(const QRect& box, QPoint anchor, QPoint end, int index, double value) {
+  // arrowHidden: the caller knows the arrow lies under later marks.
+  void offer(const QRect& box, QPoint anchor, QPoint end, int index, double value, bool arrowHidden = false) {
     if (m_every) {
       m_kept.push_back({box, box, anchor, end, index, value, true});
       return;
@@ -308,10 +309,10 @@ class MarkPlacer {
     if (slot == key) return;
     slot = key;
     const QRect open = m_coverage.uncovered(box);
-    const bool arrow = !m_coverage.uncovered(line).isEmpty();
+    const bool arrow = !arrowHidden && !m_coverage.uncovered(line).isEmpty();
     if (open.isEmpty() && !arrow) return;
     m_coverage.add(box);
-    if (anchor.x() == end.x() || anchor.y() == end.y()) m_coverage.add(line);
+    if (!arrowHidden && (anchor.x() == end.x() || anchor.y() == end.y())) m_coverage.add(line);
     m_kept.push_back({box, open, anchor, end, index, value, arrow});
   }
 
@@ -479,8 +480,11 @@ class ColumnCover {
     const int top = boxTop(row, down);
     for (int r = top; r < top + m_boxHeight; ++r)
       if (m_widest[r] < width) return false;
-    return windowFull(m_bits.data(), arrowTop(row, down), m_arrow + 1);
+    return arrowHeld(row, down);
   }
+
+  // Whether the arrow alone is covered.
+  bool arrowHeld(int row, bool down) const { return windowFull(m_bits.data(), arrowTop(row, down), m_arrow + 1); }
 
   void add(int row, bool down, int width) {
     if (!m_dirty) m_dirty = true;
@@ -684,7 +688,7 @@ class AxisMarks {
     }
     const int w = width(index, y);
     if (m_cover.holds(row, down, w)) return;
-    offer(index, QPoint(ax, row + m_areaTop), y, w);
+    offer(index, QPoint(ax, row + m_areaTop), y, w, m_cover.arrowHeld(row, down));
     m_cover.add(row, down, w);
   }
 
@@ -707,12 +711,12 @@ class AxisMarks {
 
   // The anchor is the point's pixel, for a bar the middle of its top (of
   // its bottom when negative, where the mark hangs below).
-  void offer(int index, QPoint anchor, double y, int width) {
+  void offer(int index, QPoint anchor, double y, int width, bool arrowHidden = false) {
     const bool down = m_bars && y < 0;
     const QPoint end(anchor.x(), anchor.y() + (down ? m_arrow : -m_arrow));
     const QSize size(width, m_marks.boxHeight());
     const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
-    m_marks.offer(box, anchor, end, index, y);
+    m_marks.offer(box, anchor, end, index, y, arrowHidden);
   }
 
   void offerAll(int begin, int end) {
