@@ -13,6 +13,10 @@
 #include <numbers>
 #include <optional>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kLinesPerCall = 128;  // hairlines go to the painter in short runs
@@ -439,6 +443,34 @@ void drawLines(QPainter& p, const std::vector<QLine>& lines) {
     p.drawLines(lines.data() + i, static_cast<int>(std::min<size_t>(kLinesPerCall, lines.size() - i)));
 }
 
+// The least and the greatest of n values, folded into lo and hi; NaN is
+// passed over. Two at a time where SSE2 is there (always on x86-64).
+void foldExtremes(const double* ys, int n, double& lo, double& hi) {
+  int k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  if (n >= 4) {
+    __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = _mm_set1_pd(hi), hi1 = hi0;
+    for (; k + 4 <= n; k += 4) {
+      const __m128d a = _mm_loadu_pd(ys + k), b = _mm_loadu_pd(ys + k + 2);
+      // With a NaN in the first operand these give the second.
+      lo0 = _mm_min_pd(a, lo0);
+      hi0 = _mm_max_pd(a, hi0);
+      lo1 = _mm_min_pd(b, lo1);
+      hi1 = _mm_max_pd(b, hi1);
+    }
+    double l[2], h[2];
+    _mm_storeu_pd(l, _mm_min_pd(lo0, lo1));
+    _mm_storeu_pd(h, _mm_max_pd(hi0, hi1));
+    lo = std::min(l[0], l[1]);
+    hi = std::max(h[0], h[1]);
+  }
+#endif
+  for (; k < n; ++k) {
+    lo = std::min(lo, ys[k]);
+    hi = std::max(hi, ys[k]);
+  }
+}
+
 // The indexes that can show inside the plot's X span, with one more at
 // each side for the segments that cross its edges.
 std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L, double extraX = 0) {
@@ -640,7 +672,24 @@ class AxisMarks {
                                          int index, const double*, const double* ys, int count) {
       int* out = m_codes.data() + (index - begin);
       std::copy(ys, ys + count, m_values.data() + (index - begin));
-      for (int k = 0; k < count; ++k) {
+      int k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+      // The same sums two at a time (max and min give the second operand
+      // for a NaN, as the compares below do).
+      const __m128d top = _mm_set1_pd(plotTop), most = _mm_set1_pd(yMax), scale = _mm_set1_pd(yScale);
+      const __m128d low = _mm_set1_pd(lowest), high = _mm_set1_pd(highest), half = _mm_set1_pd(10000000.5);
+      const __m128i shift = _mm_set1_epi32(offset);
+      for (; k + 2 <= count; k += 2) {
+        __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(most, _mm_loadu_pd(ys + k)), scale));
+        v = _mm_min_pd(_mm_max_pd(v, low), high);
+        __m128i r = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(v, half)), shift);
+        r = _mm_add_epi32(r, r);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), r);
+      }
+      if (bars)
+        for (int j = 0; j < k; ++j) out[j] += ys[j] < 0 ? 1 : 0;
+#endif
+      for (; k < count; ++k) {
         double v = plotTop + (yMax - ys[k]) * yScale;
         v = v > lowest ? v : lowest;
         v = v < highest ? v : highest;
@@ -902,23 +951,9 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
   columns.reserve(plot.width() + 4);
   const bool handOver = marks && marks->byColumn() && marks->first() == first && marks->last() == last;
   forEachColumnFromRight(points, L, first, last, 0, [&](int begin, int end, int column) {
-    // Two running minima and maxima each, so that the compares overlap.
-    double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    double hi[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) {
-      int k = 0;
-      for (; k + 1 < count; k += 2) {
-        lo[0] = std::min(lo[0], ys[k]);
-        hi[0] = std::max(hi[0], ys[k]);
-        lo[1] = std::min(lo[1], ys[k + 1]);
-        hi[1] = std::max(hi[1], ys[k + 1]);
-      }
-      if (k < count) {
-        lo[0] = std::min(lo[0], ys[k]);
-        hi[0] = std::max(hi[0], ys[k]);
-      }
-    });
-    columns.push_back({column, toPixel(L.mapY(std::max(hi[0], hi[1]))), toPixel(L.mapY(std::min(lo[0], lo[1]))),
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) { foldExtremes(ys, count, lo, hi); });
+    columns.push_back({column, toPixel(L.mapY(hi)), toPixel(L.mapY(lo)),
                        toPixel(L.mapY(points.y(begin))), toPixel(L.mapY(points.y(end - 1))), end - 1});
     if (handOver) marks->column(begin, end, column);
   });
