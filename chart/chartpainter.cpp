@@ -588,7 +588,7 @@ void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int f
   int end = last;
   for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
     const int begin =
-        c == L.plotRect.left() - 1 ? first : std::clamp(points.lowerBound(L.unmapX(c - 0.5 + shift)), first, end);
+        c == L.plotRect.left() - 1 ? first : std::clamp(points.lowerBoundNear(L.unmapX(c - 0.5 + shift), end), first, end);
     for (int to = end; to > begin;) {
       const int column = pixel(to - 1);
       int from = begin;
@@ -929,9 +929,10 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
     // band's right point, as a filled polygon would.
     ColorBuckets buckets;
     const int n = points.size();
+    int k = first;
     for (int c = plot.left(); c <= plot.right(); ++c) {
       const double x = L.unmapX(c + 0.5);
-      const int k = points.upperBound(x);
+      k = points.upperBoundNear(x, k);
       if (k == 0 || k >= n) continue;
       const double x0 = points.x(k - 1), x1 = points.x(k);
       const double y0 = points.y(k - 1), y1 = points.y(k);

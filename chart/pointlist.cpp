@@ -158,6 +158,29 @@ int PointList::upperBound(double x) const {
   return m_start[b] + static_cast<int>(std::upper_bound(bit->x.begin(), bit->x.end(), x) - bit->x.begin());
 }
 
+int PointList::boundNear(double x, int hint, bool upper) const {
+  if (m_blocks.empty()) return 0;
+  // Whether a point with this X comes before the answer.
+  auto before = [&](double v) { return upper ? !(x < v) : v < x; };
+  const int n = static_cast<int>(m_blocks.size());
+  int b = locate(std::clamp(hint, 0, m_size - 1)).block;
+  // Step to the block that holds the answer: one with a point not before
+  // it, after one whose points all are.
+  for (;;) {
+    if (before(m_blocks[b].x.back())) {
+      if (b + 1 == n) return m_size;
+      ++b;
+    } else if (b > 0 && !before(m_blocks[b - 1].x.back())) {
+      --b;
+    } else {
+      break;
+    }
+  }
+  const std::vector<double>& xs = m_blocks[b].x;
+  const auto it = upper ? std::upper_bound(xs.begin(), xs.end(), x) : std::lower_bound(xs.begin(), xs.end(), x);
+  return m_start[b] + static_cast<int>(it - xs.begin());
+}
+
 int PointList::lowerBound(double x) const {
   auto bit = std::lower_bound(m_blocks.begin(), m_blocks.end(), x,
                               [](const Block& blk, double v) { return blk.x.back() < v; });

@@ -63,6 +63,10 @@ class PointList {
   int upperBound(double x) const;
   // First index whose X is greater than or equal to x (size() when none).
   int lowerBound(double x) const;
+  // The same two, searched from near hint (any index): cheaper when the
+  // answer lies close to it, as in a walk over neighbouring pixel columns.
+  int upperBoundNear(double x, int hint) const { return boundNear(x, hint, true); }
+  int lowerBoundNear(double x, int hint) const { return boundNear(x, hint, false); }
 
   // Smallest and largest Y of the points first..last-1.
   MinMax yRange(int first, int last) const;
@@ -114,6 +118,8 @@ class PointList {
   }
 
  private:
+  int boundNear(double x, int hint, bool upper) const;
+
   struct Block {
     std::vector<double> x;
     std::vector<double> y;

@@ -59,6 +59,10 @@ TEST(PointList, MatchesFlatReferenceAcrossBlockSplitsAndDeletes) {
       const auto lower = std::lower_bound(ref.begin(), ref.end(), x, [](const auto& p, double v) { return p.first < v; });
       ASSERT_EQ(list.upperBound(x), upper - ref.begin());
       ASSERT_EQ(list.lowerBound(x), lower - ref.begin());
+      // From any hint, near the answer or far from it, the same answer.
+      const int hint = std::uniform_int_distribution<int>(-1, static_cast<int>(ref.size()) + 1)(rng);
+      ASSERT_EQ(list.upperBoundNear(x, hint), upper - ref.begin()) << hint;
+      ASSERT_EQ(list.lowerBoundNear(x, hint), lower - ref.begin()) << hint;
       if (ref.empty()) continue;
       int a = std::uniform_int_distribution<int>(0, static_cast<int>(ref.size()) - 1)(rng);
       int b = std::uniform_int_distribution<int>(0, static_cast<int>(ref.size()))(rng);
