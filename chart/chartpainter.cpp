@@ -667,11 +667,9 @@ class AxisMarks {
     // The row codes of the whole run first, in a loop of arithmetic alone,
     // then the codes judged last first.
     m_codes.resize(size_t(end - begin));
-    m_values.resize(size_t(end - begin));
     m_points.forEachSpan(begin, end, [&, plotTop, yMax, yScale, lowest, highest, offset, bars](
                                          int index, const double*, const double* ys, int count) {
       int* out = m_codes.data() + (index - begin);
-      std::copy(ys, ys + count, m_values.data() + (index - begin));
       int k = 0;
 #if defined(__SSE2__) || defined(_M_X64)
       // The same sums two at a time (max and min give the second operand
@@ -696,10 +694,12 @@ class AxisMarks {
         out[k] = (static_cast<int>(v + 10000000.5) - offset) * 2 + (bars && ys[k] < 0 ? 1 : 0);
       }
     });
-    const int* codes = m_codes.data();
     const quint8* settled = m_settled.data();
-    for (int i = end - begin - 1; i >= 0; --i)
-      if (settled[codes[i]] != kCovered) judge(begin + i, m_values[size_t(i)], codes[i], ax);
+    m_points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
+      const int* codes = m_codes.data() + (index - begin);
+      for (int k = count - 1; k >= 0; --k)
+        if (settled[codes[k]] != kCovered) judge(index + k, ys[k], codes[k], ax);
+    });
   }
 
   void draw() {
@@ -817,7 +817,6 @@ class AxisMarks {
   // of hanging: what is known of a mark there in the current column.
   std::vector<quint8> m_fresh, m_settled;
   std::vector<int> m_codes;
-  std::vector<double> m_values;
 };
 
 void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {
