@@ -71,6 +71,26 @@ class MarkCoverage {
     return QRect(QPoint(left + m_area.left(), r.top() + top), QPoint(right + m_area.left(), r.top() + bottom));
   }
 
+  // Calls f(x, y) for every pixel of box that no mark covers yet and then
+  // counts the box covered.
+  template <typename F>
+  void takeOpen(const QRect& box, F f) {
+    const QRect r = box & m_area;
+    if (r.isEmpty()) return;
+    const int from = r.left() - m_area.left();
+    const int to = r.right() - m_area.left();
+    forWords(from, to, [&](int w, quint64 mask) {
+      quint64* bits = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w;
+      for (int y = 0; y < r.height(); ++y) {
+        quint64& word = bits[size_t(y) * m_words];
+        for (quint64 open = ~word & mask; open; open &= open - 1)
+          f(m_area.left() + w * 64 + std::countr_zero(open), r.top() + y);
+        word |= mask;
+      }
+      return true;
+    });
+  }
+
   void add(const QRect& box) {
     const QRect r = box & m_area;
     if (r.isEmpty()) return;
@@ -270,7 +290,8 @@ class MarkPlacer {
   // part of the picture.
   MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds, MarkChoice choice)
       : m_p(p), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
-        m_points(series.points()), m_labels(series.points().hasLabels()), m_every(choice == MarkChoice::Every) {
+        m_points(series.points()), m_labels(series.points().hasLabels()), m_every(choice == MarkChoice::Every),
+        m_bounds(bounds) {
     // A long series keeps tens of thousands of marks: memory taken fresh
     // for every paint costs more in page faults than judging them.
     m_kept.swap(spareKept());
@@ -281,9 +302,27 @@ class MarkPlacer {
   ~MarkPlacer() {
     m_kept.swap(spareKept());
     m_seen.swap(spareSeen());
+    if (!m_layer.isNull()) m_layer.swap(spareLayer());
   }
   MarkPlacer(const MarkPlacer&) = delete;
   MarkPlacer& operator=(const MarkPlacer&) = delete;
+
+  // Paints the marks straight into a layer of the chart's size as they are
+  // judged, front to back (each pixel takes the colour of the first mark
+  // that reaches it), and lays the layer over the chart in draw(). Only for
+  // upright arrows, values spelt by the glyph atlas (no labels, no values
+  // beyond its digits) and a painter that maps pixels one to one.
+  void paintAsJudged() {
+    if (m_every || m_labels || m_bounds.isEmpty()) return;
+    const QTransform t = m_p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return;
+    m_atlas.emplace(m_p.font(), m_fm, m_locale, m_sizer);
+    QImage& layer = spareLayer();
+    if (layer.size() != m_bounds.size()) layer = QImage(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    m_layer.swap(layer);
+    m_layer.fill(Qt::transparent);
+    m_painted = QRect();
+  }
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
   int upper(double value) const { return m_sizer.upper(value); }
@@ -312,6 +351,10 @@ class MarkPlacer {
                         (64 - kCacheBits)];
     if (slot == key) return;
     slot = key;
+    if (!m_layer.isNull() && anchor.x() == end.x()) {
+      paintOpen(box, line, value, arrowHidden);
+      return;
+    }
     const QRect open = m_coverage.uncovered(box);
     const bool arrow = !arrowHidden && !m_coverage.uncovered(line).isEmpty();
     if (open.isEmpty() && !arrow) return;
@@ -321,6 +364,8 @@ class MarkPlacer {
   }
 
   void draw() {
+    if (!m_painted.isEmpty())
+      m_p.drawImage(m_painted.topLeft(), m_layer, m_painted.translated(-m_bounds.topLeft()));
     if (m_kept.empty()) return;
     const GlyphAtlas atlas(m_p.font(), m_fm, m_locale, m_sizer);
     std::array<quint8, 40> chars;
@@ -378,6 +423,55 @@ class MarkPlacer {
   }
 
  private:
+  // The open pixels of a mark's box and arrow, in the colours drawing the
+  // mark in full would give them: the frame and the arrow black, the inside
+  // the mark's ground with the value's glyphs from the box's left plus 3.
+  void paintOpen(const QRect& box, const QRect& line, double value, bool arrowHidden) {
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    const QRgb black = 0xff000000, ground = kMarkFill.rgba();
+    std::array<quint8, 40> chars;
+    int count = -1;  // spelt on the first inside pixel
+    uchar* const bits = m_layer.bits();
+    const qsizetype perLine = m_layer.bytesPerLine();
+    auto pixel = [&](int x, int y) -> QRgb& {
+      return reinterpret_cast<QRgb*>(bits + (y - m_bounds.top()) * perLine)[x - m_bounds.left()];
+    };
+    int paintedLeft = INT_MAX, paintedTop = INT_MAX, paintedRight = INT_MIN, paintedBottom = INT_MIN;
+    auto grow = [&](int x, int y) {
+      paintedLeft = std::min(paintedLeft, x);
+      paintedRight = std::max(paintedRight, x);
+      paintedTop = std::min(paintedTop, y);
+      paintedBottom = std::max(paintedBottom, y);
+    };
+    m_coverage.takeOpen(box, [&](int x, int y) {
+      grow(x, y);
+      if (!inside.contains(x, y)) {
+        pixel(x, y) = black;
+        return;
+      }
+      if (count < 0 && !GlyphAtlas::spell(value, chars, count)) count = 0;
+      QRgb colour = ground;
+      int left = box.left() + 3;
+      for (int i = 0; i < count; ++i) {
+        const QImage& g = m_atlas->glyph(chars[i]);
+        if (x < left) break;
+        if (x < left + g.width()) {
+          colour = reinterpret_cast<const QRgb*>(g.constScanLine(y - inside.top()))[x - left];
+          break;
+        }
+        left += g.width();
+      }
+      pixel(x, y) = colour;
+    });
+    if (!arrowHidden)
+      m_coverage.takeOpen(line, [&](int x, int y) {
+        grow(x, y);
+        pixel(x, y) = black;
+      });
+    if (paintedLeft <= paintedRight)
+      m_painted |= QRect(QPoint(paintedLeft, paintedTop), QPoint(paintedRight, paintedBottom));
+  }
+
   struct Kept {
     QRect box;
     QRect open;
@@ -406,10 +500,18 @@ class MarkPlacer {
   const PointList& m_points;
   bool m_labels;
   bool m_every;
+  QRect m_bounds;
+  std::optional<GlyphAtlas> m_atlas;
+  QImage m_layer;
+  QRect m_painted;
   std::vector<Kept> m_kept;
 
   static std::vector<Kept>& spareKept() {
     thread_local std::vector<Kept> spare;
+    return spare;
+  }
+  static QImage& spareLayer() {
+    thread_local QImage spare;
     return spare;
   }
   static std::vector<QRect>& spareRects() {
@@ -633,6 +735,10 @@ class AxisMarks {
         m_yMax(L.axes.yMax), m_yScale(L.yScale()), m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),
         m_cover(m_rows, m_marks.boxHeight(), m_arrow, quickWidths()) {
     std::tie(m_first, m_last) = visibleIndexes(m_points, L, m_bars ? L.barWidth[si] : 0);
+    // The glyph atlas spells values below 9e12 (the layer has no other way
+    // to write text).
+    const PointList::MinMax range = m_points.yRange(m_first, m_last);
+    if (!range.empty && std::max(std::fabs(range.min), std::fabs(range.max)) < 9e12) m_marks.paintAsJudged();
     m_byColumn = m_last - m_first > 2 * L.plotRect.width() && m_rows > 0 && choice == MarkChoice::Visible;
     const int codes = (m_rows + 2) * 2;
     m_fresh.assign(size_t(codes), 0);
