@@ -342,6 +342,11 @@ class MarkPlacer {
     // (QRect::normalized() would drop both end rows.)
     const QRect line(QPoint(std::min(anchor.x(), end.x()), std::min(anchor.y(), end.y())),
                      QPoint(std::max(anchor.x(), end.x()), std::max(anchor.y(), end.y())));
+    if (!m_layer.isNull() && anchor.x() == end.x()) {
+      // A mark seen before finds nothing open: no cache needed.
+      paintOpen(box, line, value, arrowHidden);
+      return;
+    }
     const Seen key{(quint64(quint32(box.left())) << 32) | quint32(box.top()),
                    (quint64(quint32(box.width())) << 32) | quint32(box.height()),
                    (quint64(quint32(anchor.x())) << 32) | quint32(anchor.y()),
@@ -351,10 +356,6 @@ class MarkPlacer {
                         (64 - kCacheBits)];
     if (slot == key) return;
     slot = key;
-    if (!m_layer.isNull() && anchor.x() == end.x()) {
-      paintOpen(box, line, value, arrowHidden);
-      return;
-    }
     const QRect open = m_coverage.uncovered(box);
     const bool arrow = !arrowHidden && !m_coverage.uncovered(line).isEmpty();
     if (open.isEmpty() && !arrow) return;
