@@ -92,16 +92,7 @@ class MarkCoverage {
   }
 
   void add(const QRect& box) {
-    const QRect r = box & m_area;
-    if (r.isEmpty()) return;
-    const int from = r.left() - m_area.left();
-    const int to = r.right() - m_area.left();
-    // Word by word, so that any width needs no buffer.
-    forWords(from, to, [&](int w, quint64 mask) {
-      quint64* bits = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w;
-      for (int y = 0; y < r.height(); ++y) bits[size_t(y) * m_words] |= mask;
-      return true;
-    });
+    takeOpen(box, [](int, int) {});
   }
 
  private:
