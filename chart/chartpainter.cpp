@@ -41,10 +41,7 @@ class MarkCoverage {
     const int words = to / 64 - w0 + 1;
     quint64 masks[kMaxWords];
     if (words > kMaxWords) return r;  // wider than any mark: draw it whole
-    forWords(from, to, [&](int w, quint64 mask) {
-      masks[w - w0] = mask;
-      return true;
-    });
+    forWords(from, to, [&](int w, quint64 mask) { masks[w - w0] = mask; });
     // One pass: the open bits of all rows together give the left and right
     // ends, the first and last row with any open bit the top and bottom.
     quint64 columns[kMaxWords] = {};
@@ -87,7 +84,6 @@ class MarkCoverage {
           f(m_area.left() + w * 64 + std::countr_zero(open), r.top() + y);
         word |= mask;
       }
-      return true;
     });
   }
 
@@ -96,15 +92,14 @@ class MarkCoverage {
   }
 
  private:
+  // Calls f(word, mask) for the words of a row that columns from..to touch.
   template <typename F>
-  static bool forWords(int from, int to, F f) {
+  static void forWords(int from, int to, F f) {
     for (int w = from / 64; w <= to / 64; ++w) {
       const int lo = std::max(from, w * 64) - w * 64;
       const int hi = std::min(to, w * 64 + 63) - w * 64;
-      const quint64 mask = (hi == 63 ? ~quint64{0} : ((quint64{1} << (hi + 1)) - 1)) & ~((quint64{1} << lo) - 1);
-      if (!f(w, mask)) return false;
+      f(w, (hi == 63 ? ~quint64{0} : ((quint64{1} << (hi + 1)) - 1)) & ~((quint64{1} << lo) - 1));
     }
-    return true;
   }
 
   static constexpr int kMaxWords = 8;
@@ -307,12 +302,16 @@ class MarkPlacer {
     if (m_every || m_labels || m_bounds.isEmpty()) return;
     const QTransform t = m_p.deviceTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return;
-    m_atlas.emplace(m_p.font(), m_fm, m_locale, m_sizer);
     QImage& layer = spareLayer();
     if (layer.size() != m_bounds.size()) layer = QImage(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
     m_layer.swap(layer);
     m_layer.fill(Qt::transparent);
     m_painted = QRect();
+  }
+
+  const GlyphAtlas& atlas() {
+    if (!m_atlas) m_atlas.emplace(m_p.font(), m_fm, m_locale, m_sizer);
+    return *m_atlas;
   }
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
@@ -359,37 +358,24 @@ class MarkPlacer {
     if (!m_painted.isEmpty())
       m_p.drawImage(m_painted.topLeft(), m_layer, m_painted.translated(-m_bounds.topLeft()));
     if (m_kept.empty()) return;
-    const GlyphAtlas atlas(m_p.font(), m_fm, m_locale, m_sizer);
     std::array<quint8, 40> chars;
-    // Most kept marks show a sliver only: a piece of the frame or an arrow,
-    // all black. Black pieces of marks in a row are gathered and filled in
-    // one call, before anything of another colour is drawn.
-    std::vector<QRect>& black = spareRects();
-    black.clear();
-    auto flush = [&] {
-      if (black.empty()) return;
-      m_p.setPen(Qt::NoPen);
-      m_p.setBrush(Qt::black);
-      m_p.drawRects(black.data(), static_cast<int>(black.size()));
-      m_p.setBrush(Qt::NoBrush);
-      black.clear();
-    };
     for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
       clearVectorUpperState();
       const Kept& m = *it;
       if (!m.arrow) {
       } else if (m.anchor.x() == m.end.x()) {
-        black.emplace_back(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1));
+        m_p.fillRect(QRect(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1)),
+                     Qt::black);
       } else {
-        flush();
         m_p.setPen(Qt::black);
         m_p.drawLine(m.anchor, m.end);
       }
       if (m.open.isEmpty()) continue;
+      // Most kept marks show a sliver only: often a piece of the frame
+      // alone, or of the inside alone.
       const QRect inside = m.open & m.box.adjusted(1, 1, -1, -1);
-      if (inside != m.open) black.push_back(m.open);
+      if (inside != m.open) m_p.fillRect(m.open, Qt::black);
       if (inside.isEmpty()) continue;
-      flush();
       m_p.fillRect(inside, kMarkFill);
       const QString label = this->label(m.index);
       int n = 0;
@@ -397,7 +383,7 @@ class MarkPlacer {
         int x = m.box.left() + 3;
         const int y = m.box.top() + 1;
         for (int i = 0; i < n; ++i) {
-          const QImage& g = atlas.glyph(chars[i]);
+          const QImage& g = atlas().glyph(chars[i]);
           const QRect target = QRect(x, y, g.width(), g.height()) & inside;
           if (!target.isEmpty()) m_p.drawImage(target, g, target.translated(-x, -y));
           x += g.width();
@@ -411,7 +397,6 @@ class MarkPlacer {
         m_p.restore();
       }
     }
-    flush();
   }
 
  private:
@@ -445,7 +430,7 @@ class MarkPlacer {
       QRgb colour = ground;
       int left = box.left() + 3;
       for (int i = 0; i < count; ++i) {
-        const QImage& g = m_atlas->glyph(chars[i]);
+        const QImage& g = atlas().glyph(chars[i]);
         if (x < left) break;
         if (x < left + g.width()) {
           colour = reinterpret_cast<const QRgb*>(g.constScanLine(y - inside.top()))[x - left];
@@ -504,10 +489,6 @@ class MarkPlacer {
   }
   static QImage& spareLayer() {
     thread_local QImage spare;
-    return spare;
-  }
-  static std::vector<QRect>& spareRects() {
-    thread_local std::vector<QRect> spare;
     return spare;
   }
   static std::vector<Seen>& spareSeen() {
@@ -723,8 +704,7 @@ class AxisMarks {
       : m_L(L), m_series(chart.series(si)), m_points(m_series.points()), m_marks(p, chart, m_series, L.bounds, choice),
         m_arrow(m_series.marksArrowLength()), m_bars(m_series.kind() == SeriesKind::Bar),
         m_barWidth(m_bars ? L.barPixelWidth(si) : 0), m_shift(m_bars ? m_barWidth / 2.0 : 0),
-        m_plotLeft(L.plotRect.left()), m_xMin(L.axes.xMin), m_xScale(L.xScale()), m_plotTop(L.plotRect.top()),
-        m_yMax(L.axes.yMax), m_yScale(L.yScale()), m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),
+        m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),
         m_cover(m_rows, m_marks.boxHeight(), m_arrow, quickWidths()) {
     std::tie(m_first, m_last) = visibleIndexes(m_points, L, m_bars ? L.barWidth[si] : 0);
     // The glyph atlas spells values below 9e12 (the layer has no other way
@@ -741,11 +721,9 @@ class AxisMarks {
     }
   }
 
-  // The points whose marks are drawn, and whether they are best handed
-  // over by column (many to a column) or left to draw().
-  int first() const { return m_first; }
-  int last() const { return m_last; }
-  bool byColumn() const { return m_byColumn; }
+  // Whether a series painter walking the columns of points first..last-1
+  // should hand them over.
+  bool takesColumnsOf(int first, int last) const { return m_byColumn && first == m_first && last == m_last; }
 
   // The run [begin, end) of points whose pixel column is column (before
   // a bar's half width is added); runs come from the right.
@@ -758,7 +736,7 @@ class AxisMarks {
     // The anchor row is toPixel's sum as anchorY takes it, clamped first
     // to the bounds with a row of slack each way (the slack rows, and
     // anything beyond, are judged point by point).
-    const double plotTop = m_plotTop, yMax = m_yMax, yScale = m_yScale;
+    const double plotTop = m_L.plotRect.top(), yMax = m_L.axes.yMax, yScale = m_L.yScale();
     const double lowest = m_areaTop - 1, highest = m_areaTop + m_rows;
     const int offset = 10000000 + m_areaTop - 1;
     const bool bars = m_bars;
@@ -848,12 +826,10 @@ class AxisMarks {
     }
   }
 
-  // The layout's mapping held in members, the same sums as mapX and mapY.
   int anchorX(double x) const {
-    const double mx = m_plotLeft + (x - m_xMin) * m_xScale;
-    return m_bars ? toPixel(mx - m_shift) + m_barWidth / 2 : toPixel(mx);
+    return m_bars ? toPixel(m_L.mapX(x) - m_shift) + m_barWidth / 2 : toPixel(m_L.mapX(x));
   }
-  int anchorY(double y) const { return toPixel(m_plotTop + (m_yMax - y) * m_yScale); }
+  int anchorY(double y) const { return toPixel(m_L.mapY(y)); }
   int width(int index, double y) const { return m_marks.size(y, m_marks.label(index)).width(); }
 
   // The anchor is the point's pixel, for a bar the middle of its top (of
@@ -879,11 +855,11 @@ class AxisMarks {
   std::vector<int> quickWidths() {
     std::vector<int> widths;
     m_quickOfRow.assign(size_t(m_rows), -1);
-    if (m_marks.hasLabels() || !std::isfinite(m_yScale) || !(m_yScale > 0)) return widths;
+    if (m_marks.hasLabels() || !std::isfinite(m_L.yScale()) || !(m_L.yScale() > 0)) return widths;
     std::vector<int> widthOfRow(size_t(m_rows), INT_MAX);
     for (int r = 0; r < m_rows; ++r) {
-      const double v = r + m_areaTop - m_plotTop;
-      const int w = std::max(m_marks.upper(m_yMax - (v - 1.5) / m_yScale), m_marks.upper(m_yMax - (v + 1.5) / m_yScale));
+      const int y = r + m_areaTop;
+      const int w = std::max(m_marks.upper(m_L.unmapY(y - 1.5)), m_marks.upper(m_L.unmapY(y + 1.5)));
       widthOfRow[r] = w;
       if (w != INT_MAX) widths.push_back(w);
     }
@@ -903,7 +879,6 @@ class AxisMarks {
   bool m_bars;
   int m_barWidth;
   double m_shift;
-  double m_plotLeft, m_xMin, m_xScale, m_plotTop, m_yMax, m_yScale;
   int m_areaTop;
   int m_rows;
   std::vector<int> m_quickOfRow;  // filled by quickWidths(), before m_cover
@@ -942,7 +917,7 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Ax
   // the last bar back only a bar taller than every later one on its side
   // shows, and only beyond the part already drawn.
   const int base = L.basePixel;
-  const bool handOver = marks && marks->byColumn() && marks->first() == first && marks->last() == last;
+  const bool handOver = marks && marks->takesColumnsOf(first, last);
   forEachColumnFromRight(points, L, first, last, width / 2.0, [&](int begin, int end, int column) {
     if (handOver) marks->column(begin, end, column);
     if (column < plot.left() || column > plot.right()) return;
@@ -1047,7 +1022,7 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
   };
   std::vector<Column> columns;
   columns.reserve(plot.width() + 4);
-  const bool handOver = marks && marks->byColumn() && marks->first() == first && marks->last() == last;
+  const bool handOver = marks && marks->takesColumnsOf(first, last);
   forEachColumnFromRight(points, L, first, last, 0, [&](int begin, int end, int column) {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) { foldExtremes(ys, count, lo, hi); });
