@@ -20,14 +20,19 @@
 namespace {
 
 constexpr int kLinesPerCall = 128;  // hairlines go to the painter in short runs
-const QColor kMarkFill(255, 255, 225);
+constexpr QRgb kMarkGround = qRgb(255, 255, 225);
+const QColor kMarkFill(kMarkGround);
 const QColor kGridColor(160, 160, 160);
 
-// Which pixels of the chart's rectangle some mark box already covers.
+// Which pixels of the chart's rectangle some mark box already covers. The
+// bits are kept by strips of 64 pixel columns, each strip's rows one after
+// another: marks are taller than wide in words, and a column of marks walks
+// down the rows of one strip.
 class MarkCoverage {
  public:
   explicit MarkCoverage(const QRect& area)
-      : m_area(area), m_words((std::max(0, area.width()) + 63) / 64), m_bits(size_t(m_words) * std::max(0, area.height())) {}
+      : m_area(area), m_rows(std::max(0, area.height())), m_words((std::max(0, area.width()) + 63) / 64 + 1),
+        m_bits(size_t(m_words) * m_rows) {}
 
   // The bounding rectangle of the part of box that no mark covers yet
   // (empty when none).
@@ -37,61 +42,106 @@ class MarkCoverage {
     if (r.isEmpty()) return {};
     const int from = r.left() - m_area.left();
     const int to = r.right() - m_area.left();
-    const int w0 = from / 64;
-    const int words = to / 64 - w0 + 1;
-    quint64 masks[kMaxWords];
-    if (words > kMaxWords) return r;  // wider than any mark: draw it whole
-    forWords(from, to, [&](int w, quint64 mask) { masks[w - w0] = mask; });
-    // One pass: the open bits of all rows together give the left and right
-    // ends, the first and last row with any open bit the top and bottom.
-    quint64 columns[kMaxWords] = {};
-    int top = -1, bottom = -1;
-    const quint64* row = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w0;
-    for (int y = 0; y < r.height(); ++y, row += m_words) {
-      quint64 any = 0;
-      for (int i = 0; i < words; ++i) {
-        const quint64 open = ~row[i] & masks[i];
-        columns[i] |= open;
-        any |= open;
+    // The open bits of all rows together give the left and right ends, the
+    // first and last row with any open bit the top and bottom.
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    forWords(from, to, [&](int w, quint64 mask) {
+      const quint64* bits = strip(w) + (r.top() - m_area.top());
+      quint64 columns = 0;
+      for (int y = 0; y < r.height(); ++y) {
+        const quint64 open = ~bits[y] & mask;
+        columns |= open;
+        if (open) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
       }
-      if (any) {
-        if (top < 0) top = y;
-        bottom = y;
+      if (columns) {
+        left = std::min(left, w * 64 + std::countr_zero(columns));
+        right = std::max(right, w * 64 + 63 - std::countl_zero(columns));
       }
-    }
-    if (top < 0) return {};
-    int first = 0, last = words - 1;
-    while (!columns[first]) ++first;
-    while (!columns[last]) --last;
-    const int left = (w0 + first) * 64 + std::countr_zero(columns[first]);
-    const int right = (w0 + last) * 64 + 63 - std::countl_zero(columns[last]);
+    });
+    if (left > right) return {};
     return QRect(QPoint(left + m_area.left(), r.top() + top), QPoint(right + m_area.left(), r.top() + bottom));
   }
 
-  // Calls f(x, y) for every pixel of box that no mark covers yet and then
-  // counts the box covered.
+  // Calls f(y, x0, open) for every row of box with pixels that no mark
+  // covers yet (bit i of open is the pixel at x0 + i), then counts the box
+  // covered. The bits are taken first, in a loop of its own, and handed
+  // over after: most rows of a box are covered already.
   template <typename F>
   void takeOpen(const QRect& box, F f) {
-    const QRect r = box & m_area;
-    if (r.isEmpty()) return;
-    const int from = r.left() - m_area.left();
-    const int to = r.right() - m_area.left();
-    forWords(from, to, [&](int w, quint64 mask) {
-      quint64* bits = m_bits.data() + size_t(r.top() - m_area.top()) * m_words + w;
-      for (int y = 0; y < r.height(); ++y) {
-        quint64& word = bits[size_t(y) * m_words];
-        for (quint64 open = ~word & mask; open; open &= open - 1)
-          f(m_area.left() + w * 64 + std::countr_zero(open), r.top() + y);
-        word |= mask;
+    const int left = std::max(box.left(), m_area.left()), right = std::min(box.right(), m_area.right());
+    const int top = std::max(box.top(), m_area.top()), bottom = std::min(box.bottom(), m_area.bottom());
+    if (left > right || top > bottom) return;
+    forWords(left - m_area.left(), right - m_area.left(), [&](int w, quint64 mask) {
+      quint64* bits = strip(w) + (top - m_area.top());
+      const int x0 = m_area.left() + w * 64;
+      for (int y0 = top; y0 <= bottom; y0 += kChunk) {
+        const int n = std::min(kChunk, bottom - y0 + 1);
+        quint64 open[kChunk];
+        quint64 any = 0;
+        for (int i = 0; i < n; ++i, ++bits) {
+          const quint64 o = ~*bits & mask;
+          open[i] = o;
+          any |= o;
+          *bits |= mask;
+        }
+        if (!any) continue;
+        for (int i = 0; i < n; ++i)
+          if (open[i]) f(y0 + i, x0, open[i]);
       }
     });
   }
 
   void add(const QRect& box) {
-    takeOpen(box, [](int, int) {});
+    takeOpen(box, [](int, int, quint64) {});
+  }
+
+  // The same for the pixels left..right of row y.
+  template <typename F>
+  void takeRow(int y, int left, int right, F f) {
+    if (y < m_area.top() || y > m_area.bottom()) return;
+    left = std::max(left, m_area.left());
+    right = std::min(right, m_area.right());
+    if (left > right) return;
+    const int row = y - m_area.top();
+    forWords(left - m_area.left(), right - m_area.left(), [&](int w, quint64 mask) {
+      quint64& bits = strip(w)[row];
+      const quint64 open = ~bits & mask;
+      bits |= mask;
+      if (open) f(y, m_area.left() + w * 64, open);
+    });
+  }
+
+  // The open bits of the pixels left..right of row y (at most 64 of them,
+  // row within the area), counted covered after: bit i of lo is the pixel
+  // x0 + i, of hi the pixel x0 + 64 + i.
+  struct Open {
+    quint64 lo, hi;
+    int x0;
+  };
+  Open takeShort(int y, int left, int right) {
+    left = std::max(left, m_area.left());
+    right = std::min(right, m_area.right());
+    if (left > right) return {0, 0, 0};
+    const unsigned from = unsigned(left - m_area.left()), row = unsigned(y - m_area.top());
+    // The second strip is the spare one when the first is the last.
+    const int w = int(from / 64), b = int(from % 64);
+    const quint64 run = ~quint64{0} >> (63 - (right - left));
+    const quint64 lo = run << b, hi = (run >> 1) >> (63 - b);
+    quint64& bits0 = strip(w)[row];
+    quint64& bits1 = strip(w + 1)[row];
+    const Open open{~bits0 & lo, ~bits1 & hi, m_area.left() + w * 64};
+    bits0 |= lo;
+    bits1 |= hi;
+    return open;
   }
 
  private:
+  quint64* strip(int w) { return m_bits.data() + size_t(w) * m_rows; }
+  const quint64* strip(int w) const { return m_bits.data() + size_t(w) * m_rows; }
+
   // Calls f(word, mask) for the words of a row that columns from..to touch.
   template <typename F>
   static void forWords(int from, int to, F f) {
@@ -102,9 +152,10 @@ class MarkCoverage {
     }
   }
 
-  static constexpr int kMaxWords = 8;
+  static constexpr int kChunk = 32;
   QRect m_area;
-  int m_words;
+  int m_rows;
+  int m_words;  // strips: one more than the pixels need (see takeRow)
   std::vector<quint64> m_bits;
 };
 
@@ -124,6 +175,20 @@ class MarkSizer {
 
   QSize box(double value, const QString& label) const {
     return {textWidth(value, label) + 6, m_height};
+  }
+
+  // The width of valueText(value), from its digits.
+  int valueWidth(double value) const {
+    const double scaled = std::fabs(value) * 1000;
+    if (!(scaled < 9e15)) return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
+    const auto thousandths = static_cast<long long>(scaled + 0.5);
+    const long long whole = thousandths / 1000;
+    const int decimals = kDecimals[thousandths % 1000];
+    int digits = 1;
+    for (long long w = whole; w >= 10; w /= 10) ++digits;
+    const bool negative = value < 0 && thousandths != 0;
+    return (digits + decimals) * m_digit + (digits - 1) / 3 * m_group + (decimals ? m_decimal : 0) +
+           (negative ? m_minus : 0);
   }
 
   // A box width the value's own text does not exceed, without its digit
@@ -147,25 +212,15 @@ class MarkSizer {
  private:
   int textWidth(double value, const QString& label) const {
     if (!label.isEmpty()) return m_fm.horizontalAdvance(label);
-    const double scaled = std::fabs(value) * 1000;
-    if (!(scaled < 9e15)) return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
-    const double thousandths = static_cast<double>(static_cast<long long>(scaled + 0.5));
-    const auto whole = static_cast<long long>(thousandths) / 1000;
-    int fraction = static_cast<int>(static_cast<long long>(thousandths) % 1000);
-    int digits = 1;
-    for (long long w = whole; w >= 10; w /= 10) ++digits;
-    int decimals = 0;
-    if (fraction != 0) {
-      decimals = 3;
-      while (fraction % 10 == 0) {
-        fraction /= 10;
-        --decimals;
-      }
-    }
-    const bool negative = value < 0 && thousandths != 0;
-    return (digits + decimals) * m_digit + (digits - 1) / 3 * m_group + (decimals ? m_decimal : 0) +
-           (negative ? m_minus : 0);
+    return valueWidth(value);
   }
+
+  // The decimals "#,##0.###" shows for a fraction of n thousandths.
+  static constexpr std::array<quint8, 1000> kDecimals = [] {
+    std::array<quint8, 1000> d{};
+    for (int n = 1; n < 1000; ++n) d[size_t(n)] = n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+    return d;
+  }();
 
   const QFontMetrics& m_fm;
   int m_digit = 0;
@@ -217,6 +272,9 @@ class GlyphAtlas {
       p.setPen(Qt::black);
       p.drawText(QRect(0, 0, w, fm.height()), Qt::AlignCenter, chars[c]);
       m_glyphs[c] = image;
+      m_widths[c] = image.width();
+      m_pixels[c] = reinterpret_cast<const QRgb*>(m_glyphs[c].constBits());
+      m_strides[c] = m_glyphs[c].bytesPerLine() / int(sizeof(QRgb));
     }
   }
 
@@ -257,9 +315,198 @@ class GlyphAtlas {
   }
 
   const QImage& glyph(int c) const { return m_glyphs[c]; }
+  int width(int c) const { return m_widths[c]; }
+  QRgb pixel(int c, int x, int y) const { return m_pixels[c][y * m_strides[c] + x]; }
 
  private:
   QImage m_glyphs[kCount];
+  int m_widths[kCount];
+  const QRgb* m_pixels[kCount];
+  int m_strides[kCount];
+};
+
+// The pixels of one mark's box as drawing it in full gives them: the frame
+// black, the inside the mark's ground with the value's glyphs from the
+// box's left plus 3. The value is spelt when first asked for an inside
+// pixel (most marks show a piece of their frame only).
+class MarkInk {
+ public:
+  MarkInk(const QRect& box, double value) : m_box(box), m_value(value) {}
+
+  QRgb at(int x, int y, const GlyphAtlas& atlas) {
+    if (x <= m_box.left() || x >= m_box.right() || y <= m_box.top() || y >= m_box.bottom()) return kBlack;
+    if (m_count < 0 && !GlyphAtlas::spell(m_value, m_chars, m_count)) m_count = 0;
+    for (int i = 0, left = m_box.left() + 3; i < m_count && x >= left; ++i) {
+      const int w = atlas.width(m_chars[i]);
+      if (x < left + w) return atlas.pixel(m_chars[i], x - left, y - m_box.top() - 1);
+      left += w;
+    }
+    return kMarkGround;
+  }
+
+  static constexpr QRgb kBlack = 0xff000000;
+
+ private:
+  QRect m_box;
+  double m_value;
+  int m_count = -1;
+  std::array<quint8, 40> m_chars;
+};
+
+// What the kept marks of one anchor column cover of that column, row by
+// row. Boxes of a column share their middle, so within a row the widest box
+// holds every narrower one: a row is described by the widest box over it
+// (an arrow counts as a box one pixel wide). Rows count from the top of the
+// chart's bounds.
+//
+// With ink, the cover also keeps the marks and, per row, the ones that
+// reach it front to back, each wider than the ones before it (a narrower
+// one behind shows nowhere in that row), so that the column's marks are
+// painted together at its end: each row of the chart's coverage is then
+// touched once instead of once per mark.
+class ColumnCover {
+ public:
+  // One mark's part of a row; the reaches of a row form a chain from the
+  // widest back to the narrowest.
+  struct Reach {
+    int mark;  // -1: an arrow
+    int width;
+    int narrower;  // the reach before it in the row, -1 when none
+  };
+
+  // quickWidths: ascending box widths, for the check that needs no mark's
+  // own width.
+  ColumnCover(int height, int rowOffset, int boxHeight, int arrow, std::vector<int> quickWidths, bool ink)
+      : m_height(std::max(0, height)), m_rowOffset(rowOffset), m_boxHeight(boxHeight), m_arrow(arrow),
+        m_quick(std::move(quickWidths)), m_ink(ink), m_widest(size_t(m_height) + 3, 0), m_head(size_t(m_height), -1) {}
+
+  bool inks() const { return m_ink; }
+  void setInk(bool ink) { m_ink = ink; }
+
+  // Whether a mark anchored at row, hanging down or up, lies with its arrow
+  // within the column's rows (the checks below need that).
+  bool fits(int row, bool down) const {
+    const int top = down ? row : row - m_arrow - m_boxHeight + 1;
+    const int bottom = down ? row + m_arrow + m_boxHeight - 1 : row;
+    return top >= 0 && bottom < m_height && m_boxHeight <= 64 && m_arrow < 64;
+  }
+
+  // Whether the box (of quick width number quick or narrower) and the
+  // arrow of a fitting mark are covered.
+  bool quickHolds(int row, bool down, int quick) const { return holds(row, down, m_quick[size_t(quick)]); }
+
+  // The same for a row next to one (at row - step) that quickHolds with
+  // the same quick width: its windows differ from that row's by the row
+  // that enters each.
+  bool stepHolds(int row, int step, bool down, int quick) const {
+    const int box = step < 0 ? boxTop(row, down) : boxTop(row, down) + m_boxHeight - 1;
+    const int arrow = step < 0 ? arrowTop(row, down) : arrowTop(row, down) + m_arrow;
+    return m_widest[size_t(box)] >= m_quick[size_t(quick)] && m_widest[size_t(arrow)] >= 1;
+  }
+
+  // The same for a box of the given width.
+  bool holds(int row, bool down, int width) const {
+    return !narrowerRows(m_widest.data() + boxTop(row, down), m_boxHeight, width) && arrowHeld(row, down);
+  }
+
+  // Whether the arrow alone is covered.
+  bool arrowHeld(int row, bool down) const { return !narrowerRows(m_widest.data() + arrowTop(row, down), m_arrow + 1, 1); }
+
+  // Counts a mark's box and the arrow from anchorY to endY covered, as far
+  // as they lie within the rows; with ink, keeps the mark for painting.
+  void add(const QRect& box, int anchorY, int endY, double value) {
+    int mark = -1;
+    if (m_ink) {
+      mark = static_cast<int>(m_marks.size());
+      m_marks.emplace_back(box, value);
+    }
+    const int top = std::max(0, box.top() - m_rowOffset), bottom = std::min(m_height - 1, box.bottom() - m_rowOffset);
+    if (top <= bottom) addRows(top, bottom, box.width(), mark);
+    const int from = std::max(0, std::min(anchorY, endY) - m_rowOffset);
+    const int to = std::min(m_height - 1, std::max(anchorY, endY) - m_rowOffset);
+    if (from <= to) addRows(from, to, 1, -1);
+  }
+
+  // Calls f(y, reaches, widest reach, its width) for every row that kept
+  // marks reach, then forgets the marks.
+  template <typename F>
+  void take(F f) {
+    for (int r = m_top; r <= m_bottom; ++r) {
+      const int head = m_head[r];
+      if (head < 0) continue;
+      f(r + m_rowOffset, m_reaches.data(), head, m_widest[r]);
+      m_head[r] = -1;
+    }
+    m_marks.clear();
+    m_count = 0;
+  }
+
+  MarkInk& mark(int i) { return m_marks[size_t(i)]; }
+
+  // Starts the next column (after take() when inking).
+  void clear() {
+    if (m_top > m_bottom) return;
+    std::fill(m_widest.begin() + m_top, m_widest.begin() + m_bottom + 1, 0);
+    m_top = INT_MAX;
+    m_bottom = INT_MIN;
+  }
+
+ private:
+  int boxTop(int row, bool down) const { return down ? row + m_arrow : row - m_arrow - m_boxHeight + 1; }
+  int arrowTop(int row, bool down) const { return down ? row : row - m_arrow; }
+
+  // The widest box over rows top..bottom becomes at least width wide; with
+  // ink, a wider one joins the row's reaches. The rows it widens are found
+  // four at a time: most rows of a kept mark are covered already.
+  void addRows(int top, int bottom, int width, int mark) {
+    m_top = std::min(m_top, top);
+    m_bottom = std::max(m_bottom, bottom);
+    int* widest = m_widest.data();
+    for (int from = top; from <= bottom; from += 64) {
+      quint64 wider = narrowerRows(widest + from, std::min(64, bottom - from + 1), width);
+      if (!m_ink) {
+        for (; wider; wider &= wider - 1) widest[from + std::countr_zero(wider)] = width;
+        continue;
+      }
+      if (m_count + 64 > m_reaches.size()) m_reaches.resize(std::max<size_t>(1024, 2 * (m_count + 64)));
+      for (; wider; wider &= wider - 1) {
+        const int r = from + std::countr_zero(wider);
+        m_reaches[m_count] = {mark, width, m_head[r]};
+        m_head[r] = int(m_count++);
+        widest[r] = width;
+      }
+    }
+  }
+
+  // Bit i set when rows[i] < width, for i below count (at most 64; the
+  // rows may be read up to three past count).
+  static quint64 narrowerRows(const int* rows, int count, int width) {
+    quint64 bits = 0;
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i w = _mm_set1_epi32(width);
+    for (; i < count; i += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
+      bits |= quint64(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, w)))) << i;
+    }
+#endif
+    for (; i < count; ++i) bits |= quint64(rows[i] < width) << i;
+    return bits & (~quint64{0} >> (64 - count));
+  }
+
+  int m_height;
+  int m_rowOffset;
+  int m_boxHeight;
+  int m_arrow;
+  std::vector<int> m_quick;
+  bool m_ink;
+  std::vector<int> m_widest;    // per row (and three spare), 0 when nothing covers it
+  int m_top = INT_MAX, m_bottom = INT_MIN;  // the rows touched
+  // With ink: per row the widest reach, and the reaches and marks.
+  std::vector<int> m_head;
+  std::vector<Reach> m_reaches;  // the first m_count in use
+  size_t m_count = 0;
+  std::vector<MarkInk> m_marks;
 };
 
 // Decides which marks are drawn and draws them. Marks are offered last
@@ -306,7 +553,63 @@ class MarkPlacer {
     if (layer.size() != m_bounds.size()) layer = QImage(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
     m_layer.swap(layer);
     m_layer.fill(Qt::transparent);
-    m_painted = QRect();
+    m_layerBits = reinterpret_cast<QRgb*>(m_layer.bits());
+    m_layerStride = m_layer.bytesPerLine() / qsizetype(sizeof(QRgb));
+  }
+
+  bool layered() const { return !m_layer.isNull(); }
+
+  // Paints the marks of ink (all centred on column) into the layer, as
+  // offering them one by one front to back would.
+  void paintColumn(ColumnCover& ink, int column) {
+    const GlyphAtlas& glyphs = atlas();
+    int top = INT_MAX, bottom = INT_MIN, widestShown = 0;
+    ink.take([&](int y, const ColumnCover::Reach* reaches, int head, int widest) {
+      const int left = column - widest / 2;
+      QRgb* const pixels = m_layerBits + (y - m_bounds.top()) * m_layerStride - m_bounds.left();
+      if (widest > 64) {
+        m_coverage.takeRow(y, left, left + widest - 1, [&](int, int x0, quint64 open) {
+          for (; open; open &= open - 1) {
+            const int x = x0 + std::countr_zero(open);
+            pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
+          }
+        });
+      } else {
+        const MarkCoverage::Open open = m_coverage.takeShort(y, left, left + widest - 1);
+        if (!(open.lo | open.hi)) return;
+        const quint64 words[2] = {open.lo, open.hi};
+        for (int i = 0; i < 2; ++i)
+          for (quint64 bits = words[i]; bits; bits &= bits - 1) {
+            const int x = open.x0 + 64 * i + std::countr_zero(bits);
+            pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
+          }
+      }
+      // What the row shows lies within its widest span (a little more of
+      // the layer laid over the chart costs nothing to the picture).
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      widestShown = std::max(widestShown, widest);
+    });
+    if (top <= bottom) {
+      m_paintedLeft = std::min(m_paintedLeft, std::max(m_bounds.left(), column - widestShown / 2));
+      m_paintedRight = std::max(m_paintedRight, std::min(m_bounds.right(), column - widestShown / 2 + widestShown - 1));
+      m_paintedTop = std::min(m_paintedTop, top);
+      m_paintedBottom = std::max(m_paintedBottom, bottom);
+    }
+  }
+
+  // The pixel x, y of a column's ink: the narrowest reach over x is the
+  // front one there. The spans nest, so it is found from the widest back
+  // while the narrower one holds x.
+  Q_ALWAYS_INLINE static QRgb inkAt(ColumnCover& ink, const ColumnCover::Reach* reaches, int head, int column, int x, int y,
+                                    const GlyphAtlas& glyphs) {
+    const int d = x - column;
+    int k = head;
+    for (int n = reaches[k].narrower;
+         n >= 0 && d >= -(reaches[n].width / 2) && d <= reaches[n].width - 1 - reaches[n].width / 2;
+         n = reaches[n].narrower)
+      k = n;
+    return reaches[k].mark < 0 ? MarkInk::kBlack : ink.mark(reaches[k].mark).at(x, y, glyphs);
   }
 
   const GlyphAtlas& atlas() {
@@ -316,6 +619,7 @@ class MarkPlacer {
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
   int upper(double value) const { return m_sizer.upper(value); }
+  int valueWidth(double value) const { return m_sizer.valueWidth(value); }
   int boxHeight() const { return m_sizer.height(); }
   bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
@@ -355,8 +659,10 @@ class MarkPlacer {
   }
 
   void draw() {
-    if (!m_painted.isEmpty())
-      m_p.drawImage(m_painted.topLeft(), m_layer, m_painted.translated(-m_bounds.topLeft()));
+    if (m_paintedLeft <= m_paintedRight) {
+      const QRect painted(QPoint(m_paintedLeft, m_paintedTop), QPoint(m_paintedRight, m_paintedBottom));
+      m_p.drawImage(painted.topLeft(), m_layer, painted.translated(-m_bounds.topLeft()));
+    }
     if (m_kept.empty()) return;
     std::array<quint8, 40> chars;
     for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
@@ -404,49 +710,29 @@ class MarkPlacer {
   // mark in full would give them: the frame and the arrow black, the inside
   // the mark's ground with the value's glyphs from the box's left plus 3.
   void paintOpen(const QRect& box, const QRect& line, double value, bool arrowHidden) {
-    const QRect inside = box.adjusted(1, 1, -1, -1);
-    const QRgb black = 0xff000000, ground = kMarkFill.rgba();
-    std::array<quint8, 40> chars;
-    int count = -1;  // spelt on the first inside pixel
-    uchar* const bits = m_layer.bits();
-    const qsizetype perLine = m_layer.bytesPerLine();
-    auto pixel = [&](int x, int y) -> QRgb& {
-      return reinterpret_cast<QRgb*>(bits + (y - m_bounds.top()) * perLine)[x - m_bounds.left()];
-    };
-    int paintedLeft = INT_MAX, paintedTop = INT_MAX, paintedRight = INT_MIN, paintedBottom = INT_MIN;
-    auto grow = [&](int x, int y) {
-      paintedLeft = std::min(paintedLeft, x);
-      paintedRight = std::max(paintedRight, x);
-      paintedTop = std::min(paintedTop, y);
-      paintedBottom = std::max(paintedBottom, y);
-    };
-    m_coverage.takeOpen(box, [&](int x, int y) {
-      grow(x, y);
-      if (!inside.contains(x, y)) {
-        pixel(x, y) = black;
-        return;
+    MarkInk ink(box, value);
+    m_coverage.takeOpen(box, [&](int y, int x0, quint64 open) {
+      QRgb* const pixels = layerRow(y, x0, open);
+      for (; open; open &= open - 1) {
+        const int x = x0 + std::countr_zero(open);
+        pixels[x] = ink.at(x, y, atlas());
       }
-      if (count < 0 && !GlyphAtlas::spell(value, chars, count)) count = 0;
-      QRgb colour = ground;
-      int left = box.left() + 3;
-      for (int i = 0; i < count; ++i) {
-        const QImage& g = atlas().glyph(chars[i]);
-        if (x < left) break;
-        if (x < left + g.width()) {
-          colour = reinterpret_cast<const QRgb*>(g.constScanLine(y - inside.top()))[x - left];
-          break;
-        }
-        left += g.width();
-      }
-      pixel(x, y) = colour;
     });
     if (!arrowHidden)
-      m_coverage.takeOpen(line, [&](int x, int y) {
-        grow(x, y);
-        pixel(x, y) = black;
+      m_coverage.takeOpen(line, [&](int y, int x0, quint64 open) {
+        QRgb* const pixels = layerRow(y, x0, open);
+        for (; open; open &= open - 1) pixels[x0 + std::countr_zero(open)] = MarkInk::kBlack;
       });
-    if (paintedLeft <= paintedRight)
-      m_painted |= QRect(QPoint(paintedLeft, paintedTop), QPoint(paintedRight, paintedBottom));
+  }
+
+  // The layer's row y (indexed by x), the pixels x0 + the bits of open
+  // counted as painted.
+  QRgb* layerRow(int y, int x0, quint64 open) {
+    m_paintedLeft = std::min(m_paintedLeft, x0 + std::countr_zero(open));
+    m_paintedRight = std::max(m_paintedRight, x0 + 63 - std::countl_zero(open));
+    m_paintedTop = std::min(m_paintedTop, y);
+    m_paintedBottom = std::max(m_paintedBottom, y);
+    return m_layerBits + (y - m_bounds.top()) * m_layerStride - m_bounds.left();
   }
 
   struct Kept {
@@ -480,7 +766,10 @@ class MarkPlacer {
   QRect m_bounds;
   std::optional<GlyphAtlas> m_atlas;
   QImage m_layer;
-  QRect m_painted;
+  QRgb* m_layerBits = nullptr;
+  qsizetype m_layerStride = 0;
+  // What the layer holds (empty while left > right).
+  int m_paintedLeft = INT_MAX, m_paintedTop = INT_MAX, m_paintedRight = INT_MIN, m_paintedBottom = INT_MIN;
   std::vector<Kept> m_kept;
 
   static std::vector<Kept>& spareKept() {
@@ -554,89 +843,6 @@ std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L
   return {first, last};
 }
 
-// What later mark boxes and arrows of one anchor column cover of that
-// column, row by row. Boxes of a column share their middle, so within a row
-// the widest box holds every narrower one: a row is described by the widest
-// box over it. Rows count from the top of the chart's bounds.
-class ColumnCover {
- public:
-  // quickWidths: ascending box widths that get a row set of their own, for
-  // the check that needs no mark's own width.
-  ColumnCover(int height, int boxHeight, int arrow, std::vector<int> quickWidths)
-      : m_height(height), m_boxHeight(boxHeight), m_arrow(arrow), m_words(height / 64 + 2),
-        m_quick(std::move(quickWidths)), m_bits((m_quick.size() + 1) * size_t(m_words), 0),
-        m_widest(size_t(std::max(0, height)), 0) {}
-
-  // Whether a mark anchored at row, hanging down or up, lies with its arrow
-  // within the column's rows (the checks below need that).
-  bool fits(int row, bool down) const {
-    const int top = down ? row : row - m_arrow - m_boxHeight + 1;
-    const int bottom = down ? row + m_arrow + m_boxHeight - 1 : row;
-    return top >= 0 && bottom < m_height && m_boxHeight <= 64 && m_arrow < 64;
-  }
-
-  // Whether the box (of quick width number quick or narrower) and the
-  // arrow of a fitting mark are covered; one look-up per row set.
-  bool quickHolds(int row, bool down, int quick) const {
-    return windowFull(m_bits.data() + size_t(quick + 1) * m_words, boxTop(row, down), m_boxHeight) &&
-           windowFull(m_bits.data(), arrowTop(row, down), m_arrow + 1);
-  }
-
-  // The same for a box of the given width.
-  bool holds(int row, bool down, int width) const {
-    const int top = boxTop(row, down);
-    for (int r = top; r < top + m_boxHeight; ++r)
-      if (m_widest[r] < width) return false;
-    return arrowHeld(row, down);
-  }
-
-  // Whether the arrow alone is covered.
-  bool arrowHeld(int row, bool down) const { return windowFull(m_bits.data(), arrowTop(row, down), m_arrow + 1); }
-
-  void add(int row, bool down, int width) {
-    if (!m_dirty) m_dirty = true;
-    const int top = boxTop(row, down);
-    for (int r = top; r < top + m_boxHeight; ++r) m_widest[r] = std::max(m_widest[r], width);
-    setRows(m_bits.data(), top, m_boxHeight);
-    for (size_t k = 0; k < m_quick.size() && m_quick[k] <= width; ++k)
-      setRows(m_bits.data() + (k + 1) * m_words, top, m_boxHeight);
-    setRows(m_bits.data(), arrowTop(row, down), m_arrow + 1);
-  }
-
-  void clear() {
-    if (!m_dirty) return;
-    std::fill(m_bits.begin(), m_bits.end(), 0);
-    std::fill(m_widest.begin(), m_widest.end(), 0);
-    m_dirty = false;
-  }
-
- private:
-  int boxTop(int row, bool down) const { return down ? row + m_arrow : row - m_arrow - m_boxHeight + 1; }
-  int arrowTop(int row, bool down) const { return down ? row : row - m_arrow; }
-
-  static bool windowFull(const quint64* bits, int from, int count) {
-    const int w = from / 64, b = from % 64;
-    const quint64 window = (bits[w] >> b) | (b ? bits[w + 1] << (64 - b) : 0);
-    const quint64 mask = count == 64 ? ~quint64{0} : (quint64{1} << count) - 1;
-    return (window & mask) == mask;
-  }
-  static void setRows(quint64* bits, int from, int count) {
-    const int w = from / 64, b = from % 64;
-    const quint64 run = count == 64 ? ~quint64{0} : (quint64{1} << count) - 1;
-    bits[w] |= run << b;
-    if (b) bits[w + 1] |= run >> (64 - b);
-  }
-
-  int m_height;
-  int m_boxHeight;
-  int m_arrow;
-  int m_words;
-  std::vector<int> m_quick;
-  std::vector<quint64> m_bits;  // any box or arrow, then one set per quick width
-  std::vector<int> m_widest;
-  bool m_dirty = false;
-};
-
 // The runs of points that share a pixel column, from the rightmost column
 // to the leftmost: f(begin, end, column), where a point's column is
 // toPixel(mapX(x) - shift). Runs are found by binary search on X, so X is
@@ -696,8 +902,9 @@ void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int f
 // (the series painter hands over its columns while their points are fresh
 // in the cache), each column's points last first, and a mark under later
 // boxes of its column is dropped before any work on its text: every anchor
-// row has a box width that no value mapping to that row exceeds, and a row
-// set per such width tells whether the box is covered, whatever its value.
+// row has a box width that no value mapping to that row exceeds, and the
+// widest box over each row of the column tells whether a box that wide is
+// covered, whatever its value.
 class AxisMarks {
  public:
   AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice)
@@ -705,13 +912,15 @@ class AxisMarks {
         m_arrow(m_series.marksArrowLength()), m_bars(m_series.kind() == SeriesKind::Bar),
         m_barWidth(m_bars ? L.barPixelWidth(si) : 0), m_shift(m_bars ? m_barWidth / 2.0 : 0),
         m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),
-        m_cover(m_rows, m_marks.boxHeight(), m_arrow, quickWidths()) {
+        m_cover(m_rows, m_areaTop, m_marks.boxHeight(), m_arrow, quickWidths(), false) {
     std::tie(m_first, m_last) = visibleIndexes(m_points, L, m_bars ? L.barWidth[si] : 0);
     // The glyph atlas spells values below 9e12 (the layer has no other way
     // to write text).
     const PointList::MinMax range = m_points.yRange(m_first, m_last);
     if (!range.empty && std::max(std::fabs(range.min), std::fabs(range.max)) < 9e12) m_marks.paintAsJudged();
     m_byColumn = m_last - m_first > 2 * L.plotRect.width() && m_rows > 0 && choice == MarkChoice::Visible;
+    // Marks painted straight into the layer are painted a column at a time.
+    m_cover.setInk(m_byColumn && m_marks.layered());
     const int codes = (m_rows + 2) * 2;
     m_fresh.assign(size_t(codes), 0);
     m_settled.assign(size_t(codes), 0);
@@ -733,48 +942,66 @@ class AxisMarks {
     const int ax = column + m_barWidth / 2;
     m_cover.clear();
     std::copy(m_fresh.begin(), m_fresh.end(), m_settled.begin());
+    if (m_bars)
+      judgeRun<true>(begin, end, ax);
+    else
+      judgeRun<false>(begin, end, ax);
+    if (m_cover.inks()) m_marks.paintColumn(m_cover, ax);
+  }
+
+  // Judges the points of the run whose rows are not settled, last first.
+  template <bool kBars>
+  void judgeRun(int begin, int end, int ax) {
     // The anchor row is toPixel's sum as anchorY takes it, clamped first
     // to the bounds with a row of slack each way (the slack rows, and
-    // anything beyond, are judged point by point).
+    // anything beyond, are judged point by point). The codes are worked
+    // out four at a time, last first, and the four looked up together:
+    // most points of a column lie on settled rows.
     const double plotTop = m_L.plotRect.top(), yMax = m_L.axes.yMax, yScale = m_L.yScale();
     const double lowest = m_areaTop - 1, highest = m_areaTop + m_rows;
     const int offset = 10000000 + m_areaTop - 1;
-    const bool bars = m_bars;
-    // The row codes of the whole run first, in a loop of arithmetic alone,
-    // then the codes judged last first.
-    m_codes.resize(size_t(end - begin));
-    m_points.forEachSpan(begin, end, [&, plotTop, yMax, yScale, lowest, highest, offset, bars](
-                                         int index, const double*, const double* ys, int count) {
-      int* out = m_codes.data() + (index - begin);
-      int k = 0;
+    const quint8* settled = m_settled.data();
+    auto code = [=](double y) {
+      double v = plotTop + (yMax - y) * yScale;
+      v = v > lowest ? v : lowest;
+      v = v < highest ? v : highest;
+      return (static_cast<int>(v + 10000000.5) - offset) * 2 + (kBars && y < 0 ? 1 : 0);
+    };
+    m_points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
+      int k = count;
 #if defined(__SSE2__) || defined(_M_X64)
-      // The same sums two at a time (max and min give the second operand
-      // for a NaN, as the compares below do).
+      // The same sums (max and min give the second operand for a NaN, as
+      // the compares in code() do).
       const __m128d top = _mm_set1_pd(plotTop), most = _mm_set1_pd(yMax), scale = _mm_set1_pd(yScale);
       const __m128d low = _mm_set1_pd(lowest), high = _mm_set1_pd(highest), half = _mm_set1_pd(10000000.5);
+      const __m128d zero = _mm_setzero_pd();
       const __m128i shift = _mm_set1_epi32(offset);
-      for (; k + 2 <= count; k += 2) {
-        __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(most, _mm_loadu_pd(ys + k)), scale));
+      auto twoCodes = [&](const double* at) {
+        const __m128d y = _mm_loadu_pd(at);
+        __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(most, y), scale));
         v = _mm_min_pd(_mm_max_pd(v, low), high);
         __m128i r = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(v, half)), shift);
         r = _mm_add_epi32(r, r);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), r);
+        // A bar under the base: minus the compare's all-ones adds one.
+        if constexpr (kBars) r = _mm_sub_epi32(r, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(y, zero)), _MM_SHUFFLE(3, 3, 2, 0)));
+        return r;
+      };
+      alignas(16) int codes[4];
+      while (k >= 4) {
+        k -= 4;
+        _mm_store_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi64(twoCodes(ys + k), twoCodes(ys + k + 2)));
+        if ((settled[codes[0]] == kCovered) & (settled[codes[1]] == kCovered) & (settled[codes[2]] == kCovered) &
+            (settled[codes[3]] == kCovered))
+          continue;
+        for (int j = 3; j >= 0; --j)
+          if (settled[codes[j]] != kCovered) judge(index + k + j, ys[k + j], codes[j], ax);
       }
-      if (bars)
-        for (int j = 0; j < k; ++j) out[j] += ys[j] < 0 ? 1 : 0;
 #endif
-      for (; k < count; ++k) {
-        double v = plotTop + (yMax - ys[k]) * yScale;
-        v = v > lowest ? v : lowest;
-        v = v < highest ? v : highest;
-        out[k] = (static_cast<int>(v + 10000000.5) - offset) * 2 + (bars && ys[k] < 0 ? 1 : 0);
+      while (k > 0) {
+        --k;
+        const int c = code(ys[k]);
+        if (settled[c] != kCovered) judge(index + k, ys[k], c, ax);
       }
-    });
-    const quint8* settled = m_settled.data();
-    m_points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
-      const int* codes = m_codes.data() + (index - begin);
-      for (int k = count - 1; k >= 0; --k)
-        if (settled[codes[k]] != kCovered) judge(index + k, ys[k], codes[k], ax);
     });
   }
 
@@ -797,7 +1024,12 @@ class AxisMarks {
   // registers.
   Q_NEVER_INLINE void judge(int index, double y, int code, int ax) {
     if (m_settled[code] == kBeyond) {
-      offer(index, QPoint(ax, anchorY(y)), y, width(index, y));
+      const QPoint anchor(ax, anchorY(y));
+      const int w = width(index, y);
+      if (m_cover.inks())
+        m_cover.add(boxAt(anchor, y, w), anchor.y(), arrowEnd(anchor, y).y(), y);
+      else
+        offer(index, anchor, y, w);
       return;
     }
     const int row = code / 2 - 1;
@@ -807,21 +1039,26 @@ class AxisMarks {
       // Covered rows come in runs, and most rows of a run hold points:
       // settling the neighbours now spares a call for each of them.
       m_settled[code] = kCovered;
-      settleFrom(row - 1, -1, down);
-      settleFrom(row + 1, 1, down);
+      settleFrom(row - 1, -1, down, quick);
+      settleFrom(row + 1, 1, down, quick);
       return;
     }
     const int w = width(index, y);
     if (m_cover.holds(row, down, w)) return;
-    offer(index, QPoint(ax, row + m_areaTop), y, w, m_cover.arrowHeld(row, down));
-    m_cover.add(row, down, w);
+    const QPoint anchor(ax, row + m_areaTop);
+    if (!m_cover.inks()) offer(index, anchor, y, w, m_cover.arrowHeld(row, down));
+    m_cover.add(boxAt(anchor, y, w), anchor.y(), arrowEnd(anchor, y).y(), y);
   }
 
-  void settleFrom(int row, int step, bool down) {
+  // Settles the rows from row on, one step at a time, while they are
+  // covered; held: the quick width number the row before was covered with.
+  void settleFrom(int row, int step, bool down, int held) {
     for (; row >= 0 && row < m_rows; row += step) {
       quint8& known = m_settled[size_t(row + 1) * 2 + down];
       const int quick = m_quickOfRow[row];
-      if (known != kUnknown || quick < 0 || !m_cover.quickHolds(row, down, quick)) return;
+      if (known != kUnknown || quick < 0) return;
+      if (quick == held ? !m_cover.stepHolds(row, step, down, quick) : !m_cover.quickHolds(row, down, quick)) return;
+      held = quick;
       known = kCovered;
     }
   }
@@ -830,16 +1067,23 @@ class AxisMarks {
     return m_bars ? toPixel(m_L.mapX(x) - m_shift) + m_barWidth / 2 : toPixel(m_L.mapX(x));
   }
   int anchorY(double y) const { return toPixel(m_L.mapY(y)); }
-  int width(int index, double y) const { return m_marks.size(y, m_marks.label(index)).width(); }
+  int width(int index, double y) const {
+    return m_marks.hasLabels() ? m_marks.size(y, m_marks.label(index)).width() : m_marks.valueWidth(y) + 6;
+  }
 
   // The anchor is the point's pixel, for a bar the middle of its top (of
   // its bottom when negative, where the mark hangs below).
+  QPoint arrowEnd(QPoint anchor, double y) const {
+    return {anchor.x(), anchor.y() + (m_bars && y < 0 ? m_arrow : -m_arrow)};
+  }
+  QRect boxAt(QPoint anchor, double y, int width) const {
+    const QPoint end = arrowEnd(anchor, y);
+    const int h = m_marks.boxHeight();
+    return {QPoint(end.x() - width / 2, m_bars && y < 0 ? end.y() : end.y() - h + 1), QSize(width, h)};
+  }
+
   void offer(int index, QPoint anchor, double y, int width, bool arrowHidden = false) {
-    const bool down = m_bars && y < 0;
-    const QPoint end(anchor.x(), anchor.y() + (down ? m_arrow : -m_arrow));
-    const QSize size(width, m_marks.boxHeight());
-    const QRect box(QPoint(end.x() - size.width() / 2, down ? end.y() : end.y() - size.height() + 1), size);
-    m_marks.offer(box, anchor, end, index, y, arrowHidden);
+    m_marks.offer(boxAt(anchor, y, width), anchor, arrowEnd(anchor, y), index, y, arrowHidden);
   }
 
   void offerAll(int begin, int end) {
@@ -889,7 +1133,6 @@ class AxisMarks {
   // Per anchor row (with a row of slack above and below the bounds) and way
   // of hanging: what is known of a mark there in the current column.
   std::vector<quint8> m_fresh, m_settled;
-  std::vector<int> m_codes;
 };
 
 void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {

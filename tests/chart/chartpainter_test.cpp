@@ -10,7 +10,9 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,46 @@ TEST(ChartPainter, MarksStandOnAnArrowAboveTheBarAlsoInAnOffsetRectangle) {
     EXPECT_EQ(image.pixelColor(x, bar.top() - 8 - L.markHeight - 1), QColor(Qt::white));  // the plot above
   }
 }
+
+// A mark's box is its value's text, as "#,##0.###" spells it, character
+// by character, with three pixels each side: measured on the box's outer
+// edge, for fonts whose digits share one width (the box counts every digit
+// as wide as the widest).
+class ChartPainterMarkWidth : public testing::TestWithParam<double> {};
+
+TEST_P(ChartPainterMarkWidth, BoxIsTheValuesTextAndThreePixelsEachSide) {
+  const double v = GetParam();
+  Chart chart;
+  chart.setLocale(QLocale::c());
+  ChartSeries& bars = chart.addSeries(SeriesKind::Bar);
+  bars.setMarksVisible(true);
+  bars.addPoint(1, v);
+  bars.addPoint(3, v < 0 ? -4 * std::fabs(v) - 1 : 4 * v + 1);
+  const Picture pic(chart);
+  QImage probe(1, 1, QImage::Format_RGB32);
+  QPainter painter(&probe);
+  const QFontMetrics fm(painter.font(), &probe);
+  std::set<int> digitWidths;
+  for (char c = '0'; c <= '9'; ++c) digitWidths.insert(fm.horizontalAdvance(QLatin1Char(c)));
+  if (digitWidths.size() != 1) GTEST_SKIP() << "digits of this font differ in width";
+
+  const QRect bar = pic.layout.barRect(0, 1, v);
+  const int x = bar.left() + bar.width() / 2;
+  // The box's outer edge away from the bar.
+  const int edge = v < 0 ? bar.bottom() + 8 + pic.layout.markHeight - 1 : bar.top() - 8 - pic.layout.markHeight + 1;
+  ASSERT_EQ(pic.at(QPoint(x, edge)), QColor(Qt::black));
+  int left = x, right = x;
+  while (pic.at(QPoint(left - 1, edge)) == QColor(Qt::black)) --left;
+  while (pic.at(QPoint(right + 1, edge)) == QColor(Qt::black)) ++right;
+  const QString text = valueText(v, QLocale::c());
+  int width = 6;
+  for (const QChar c : text) width += fm.horizontalAdvance(c);
+  EXPECT_EQ(right - left + 1, width) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ChartPainterMarkWidth,
+                         testing::Values(0.0, 5, 12.5, 0.25, 0.125, 0.0004, 1234.5, 1000000, 999.9996, 70.07, -7.1,
+                                         -0.0004, -1234567.891));
 
 TEST(ChartPainter, PlotIsWhiteOnTheButtonFacePanel) {
   Chart chart;
@@ -277,6 +319,21 @@ INSTANTIATE_TEST_SUITE_P(
                         [](Chart& c) {
                           crowded(c, SeriesKind::Area, 20000, 100, true);
                           c.setAxisRanges({3000, 9000, 20, 90});
+                        }},
+        MarkPictureCase{"BoxesOfManyWidthsOnOneRow",
+                        [](Chart& c) {
+                          // One huge value squeezes the rest onto a row or
+                          // two, where a column of them, judged from its
+                          // last point, has boxes growing ever wider (each
+                          // value a character longer than the one before).
+                          std::vector<double> widening;
+                          for (double v : {1.0, 1.5, 1.25, 1.125}) widening.insert(widening.end(), {v, -v});
+                          for (double v = 10; v < 2e9; v *= 10) widening.insert(widening.end(), {v + 0.125, -v - 0.125});
+                          ChartSeries& s = c.addSeries(SeriesKind::Area);
+                          s.setMarksVisible(true);
+                          s.addPoint(0, 1);
+                          s.addPoint(100, 1e12);
+                          for (int i = 3000; i > 0; --i) s.addPoint(50, widening[i % widening.size()]);
                         }},
         MarkPictureCase{"ManyPieSlices",
                         [](Chart& c) {
