@@ -867,9 +867,12 @@ void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int f
     pendingColumn = column;
   };
   int end = last;
+  int width = 0;  // points in the column before: the next one likely holds as many
   for (int c = L.plotRect.right() + 1; c >= L.plotRect.left() - 1 && end > first; --c) {
-    const int begin =
-        c == L.plotRect.left() - 1 ? first : std::clamp(points.lowerBoundNear(L.unmapX(c - 0.5 + shift), end), first, end);
+    const int begin = c == L.plotRect.left() - 1
+                          ? first
+                          : std::clamp(points.lowerBoundNear(L.unmapX(c - 0.5 + shift), std::max(first, end - width)), first, end);
+    width = end - begin;
     for (int to = end; to > begin;) {
       const int column = pixel(to - 1);
       int from = begin;

@@ -177,8 +177,44 @@ int PointList::boundNear(double x, int hint, bool upper) const {
     }
   }
   const std::vector<double>& xs = m_blocks[b].x;
-  const auto it = upper ? std::upper_bound(xs.begin(), xs.end(), x) : std::lower_bound(xs.begin(), xs.end(), x);
-  return m_start[b] + static_cast<int>(it - xs.begin());
+  const int size = static_cast<int>(xs.size());
+  // Within the block, from the hint outwards in growing steps, then by
+  // halves: the answer is often right by the hint.
+  int lo = 0, hi = size;  // the answer lies in lo..hi
+  const int h = hint - m_start[b];
+  if (h >= 0 && h < size) {
+    if (before(xs[h])) {
+      lo = h + 1;
+      for (int step = 1; lo < hi; step *= 2) {
+        const int probe = std::min(h + step, size - 1);
+        if (!before(xs[probe])) {
+          hi = probe;
+          break;
+        }
+        lo = probe + 1;
+        if (probe == size - 1) break;
+      }
+    } else {
+      hi = h;
+      for (int step = 1; lo < hi; step *= 2) {
+        const int probe = std::max(h - step, 0);
+        if (before(xs[probe])) {
+          lo = probe + 1;
+          break;
+        }
+        hi = probe;
+        if (probe == 0) break;
+      }
+    }
+  }
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (before(xs[mid]))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return m_start[b] + lo;
 }
 
 int PointList::lowerBound(double x) const {

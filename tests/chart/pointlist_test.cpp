@@ -63,6 +63,10 @@ TEST(PointList, MatchesFlatReferenceAcrossBlockSplitsAndDeletes) {
       const int hint = std::uniform_int_distribution<int>(-1, static_cast<int>(ref.size()) + 1)(rng);
       ASSERT_EQ(list.upperBoundNear(x, hint), upper - ref.begin()) << hint;
       ASSERT_EQ(list.lowerBoundNear(x, hint), lower - ref.begin()) << hint;
+      for (int near = -3; near <= 3; ++near) {
+        ASSERT_EQ(list.upperBoundNear(x, int(upper - ref.begin()) + near), upper - ref.begin()) << near;
+        ASSERT_EQ(list.lowerBoundNear(x, int(lower - ref.begin()) + near), lower - ref.begin()) << near;
+      }
       if (ref.empty()) continue;
       int a = std::uniform_int_distribution<int>(0, static_cast<int>(ref.size()) - 1)(rng);
       int b = std::uniform_int_distribution<int>(0, static_cast<int>(ref.size()))(rng);
