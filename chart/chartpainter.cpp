@@ -939,22 +939,22 @@ class AxisMarks {
 
   // The run [begin, end) of points whose pixel column is column (before
   // a bar's half width is added); runs come from the right.
-  void column(int begin, int end, int column) {
+  // Gives the least and the greatest Y of the run (NaN passed over), read
+  // on the way.
+  std::pair<double, double> column(int begin, int end, int column) {
     clearVectorUpperState();
     m_fed = true;
     const int ax = column + m_barWidth / 2;
     m_cover.clear();
     std::copy(m_fresh.begin(), m_fresh.end(), m_settled.begin());
-    if (m_bars)
-      judgeRun<true>(begin, end, ax);
-    else
-      judgeRun<false>(begin, end, ax);
+    const std::pair<double, double> extremes = m_bars ? judgeRun<true>(begin, end, ax) : judgeRun<false>(begin, end, ax);
     if (m_cover.inks()) m_marks.paintColumn(m_cover, ax);
+    return extremes;
   }
 
   // Judges the points of the run whose rows are not settled, last first.
   template <bool kBars>
-  void judgeRun(int begin, int end, int ax) {
+  std::pair<double, double> judgeRun(int begin, int end, int ax) {
     // The anchor row is toPixel's sum as anchorY takes it, clamped first
     // to the bounds with a row of slack each way (the slack rows, and
     // anything beyond, are judged point by point). The codes are worked
@@ -964,6 +964,7 @@ class AxisMarks {
     const double lowest = m_areaTop - 1, highest = m_areaTop + m_rows;
     const int offset = 10000000 + m_areaTop - 1;
     const quint8* settled = m_settled.data();
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     auto code = [=](double y) {
       double v = plotTop + (yMax - y) * yScale;
       v = v > lowest ? v : lowest;
@@ -979,8 +980,12 @@ class AxisMarks {
       const __m128d low = _mm_set1_pd(lowest), high = _mm_set1_pd(highest), half = _mm_set1_pd(10000000.5);
       const __m128d zero = _mm_setzero_pd();
       const __m128i shift = _mm_set1_epi32(offset);
+      // With a NaN in the first operand min and max give the second.
+      __m128d least = _mm_set1_pd(lo), most2 = _mm_set1_pd(hi);
       auto twoCodes = [&](const double* at) {
         const __m128d y = _mm_loadu_pd(at);
+        least = _mm_min_pd(y, least);
+        most2 = _mm_max_pd(y, most2);
         __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(most, y), scale));
         v = _mm_min_pd(_mm_max_pd(v, low), high);
         __m128i r = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(v, half)), shift);
@@ -999,13 +1004,21 @@ class AxisMarks {
         for (int j = 3; j >= 0; --j)
           if (settled[codes[j]] != kCovered) judge(index + k + j, ys[k + j], codes[j], ax);
       }
+      double l[2], h[2];
+      _mm_storeu_pd(l, least);
+      _mm_storeu_pd(h, most2);
+      lo = std::min({lo, l[0], l[1]});
+      hi = std::max({hi, h[0], h[1]});
 #endif
       while (k > 0) {
         --k;
+        lo = std::min(lo, ys[k]);
+        hi = std::max(hi, ys[k]);
         const int c = code(ys[k]);
         if (settled[c] != kCovered) judge(index + k, ys[k], c, ax);
       }
     });
+    return {lo, hi};
   }
 
   void draw() {
@@ -1271,10 +1284,12 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
   const bool handOver = marks && marks->takesColumnsOf(first, last);
   forEachColumnFromRight(points, L, first, last, 0, [&](int begin, int end, int column) {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) { foldExtremes(ys, count, lo, hi); });
+    if (handOver)
+      std::tie(lo, hi) = marks->column(begin, end, column);
+    else
+      points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) { foldExtremes(ys, count, lo, hi); });
     columns.push_back({column, toPixel(L.mapY(hi)), toPixel(L.mapY(lo)),
                        toPixel(L.mapY(points.y(begin))), toPixel(L.mapY(points.y(end - 1))), end - 1});
-    if (handOver) marks->column(begin, end, column);
   });
 
   std::vector<QLine> lines;
