@@ -873,6 +873,7 @@ void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int f
                           ? first
                           : std::clamp(points.lowerBoundNear(L.unmapX(c - 0.5 + shift), std::max(first, end - width)), first, end);
     width = end - begin;
+    points.prefetchX(begin - width);  // where the next column likely starts
     for (int to = end; to > begin;) {
       const int column = pixel(to - 1);
       int from = begin;

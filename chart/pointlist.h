@@ -68,6 +68,16 @@ class PointList {
   int upperBoundNear(double x, int hint) const { return boundNear(x, hint, true); }
   int lowerBoundNear(double x, int hint) const { return boundNear(x, hint, false); }
 
+  // Asks the processor to fetch the X of the point at index into its cache
+  // ahead of a search near it (nothing when out of range).
+  void prefetchX(int index) const {
+    if (index < 0 || index >= m_size) return;
+#if defined(__GNUC__) || defined(__clang__)
+    const auto [b, offset] = locate(index);
+    __builtin_prefetch(m_blocks[b].x.data() + offset);
+#endif
+  }
+
   // Smallest and largest Y of the points first..last-1.
   MinMax yRange(int first, int last) const;
   MinMax xRange() const;
