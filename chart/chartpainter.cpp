@@ -393,7 +393,7 @@ class ColumnCover {
 
   // Whether the box (of quick width number quick or narrower) and the
   // arrow of a fitting mark are covered.
-  bool quickHolds(int row, bool down, int quick) const { return holds(row, down, m_quick[size_t(quick)]); }
+  bool quickHolds(int row, bool down, int quick) const { return !open(row, down, m_quick[size_t(quick)]).any(); }
 
   // The same for a row next to one (at row - step) that quickHolds with
   // the same quick width: its windows differ from that row's by the row
@@ -404,22 +404,35 @@ class ColumnCover {
     return m_widest[size_t(box)] >= m_quick[size_t(quick)] && m_widest[size_t(arrow)] >= 1;
   }
 
-  // The same for a box of the given width.
-  bool holds(int row, bool down, int width) const {
-    return !narrowerRows(m_widest.data() + boxTop(row, down), m_boxHeight, width) && arrowHeld(row, down);
+  // What of a fitting mark's box (of the given width) and arrow is not
+  // covered: bit i for the box's row i, and for the arrow's.
+  struct Open {
+    quint64 box;
+    quint64 arrow;
+    bool any() const { return box | arrow; }
+  };
+  Open open(int row, bool down, int width) const {
+    return {narrowerRows(m_widest.data() + boxTop(row, down), m_boxHeight, width),
+            narrowerRows(m_widest.data() + arrowTop(row, down), m_arrow + 1, 1)};
   }
 
-  // Whether the arrow alone is covered.
-  bool arrowHeld(int row, bool down) const { return !narrowerRows(m_widest.data() + arrowTop(row, down), m_arrow + 1, 1); }
+  // Counts a fitting mark covered, its open rows as open() found them; with
+  // ink, keeps the mark for painting.
+  void keep(int row, bool down, const QRect& box, double value, Open open) {
+    const int mark = keepInk(box, value);
+    const int top = boxTop(row, down), arrow = arrowTop(row, down);
+    // The row the box and the arrow share is the box's now.
+    open.arrow &= ~(quint64{1} << (down ? m_arrow : 0));
+    m_top = std::min(m_top, std::min(top, arrow));
+    m_bottom = std::max(m_bottom, std::max(top + m_boxHeight - 1, arrow + m_arrow));
+    widen(top, open.box, box.width(), mark);
+    widen(arrow, open.arrow, 1, -1);
+  }
 
   // Counts a mark's box and the arrow from anchorY to endY covered, as far
   // as they lie within the rows; with ink, keeps the mark for painting.
   void add(const QRect& box, int anchorY, int endY, double value) {
-    int mark = -1;
-    if (m_ink) {
-      mark = static_cast<int>(m_marks.size());
-      m_marks.emplace_back(box, value);
-    }
+    const int mark = keepInk(box, value);
     const int top = std::max(0, box.top() - m_rowOffset), bottom = std::min(m_height - 1, box.bottom() - m_rowOffset);
     if (top <= bottom) addRows(top, bottom, box.width(), mark);
     const int from = std::max(0, std::min(anchorY, endY) - m_rowOffset);
@@ -461,21 +474,32 @@ class ColumnCover {
   void addRows(int top, int bottom, int width, int mark) {
     m_top = std::min(m_top, top);
     m_bottom = std::max(m_bottom, bottom);
+    for (int from = top; from <= bottom; from += 64)
+      widen(from, narrowerRows(m_widest.data() + from, std::min(64, bottom - from + 1), width), width, mark);
+  }
+
+  // Rows from + the bits of rows get the given widest width (and, with
+  // ink, a reach of the mark).
+  void widen(int from, quint64 rows, int width, int mark) {
     int* widest = m_widest.data();
-    for (int from = top; from <= bottom; from += 64) {
-      quint64 wider = narrowerRows(widest + from, std::min(64, bottom - from + 1), width);
-      if (!m_ink) {
-        for (; wider; wider &= wider - 1) widest[from + std::countr_zero(wider)] = width;
-        continue;
-      }
-      if (m_count + 64 > m_reaches.size()) m_reaches.resize(std::max<size_t>(1024, 2 * (m_count + 64)));
-      for (; wider; wider &= wider - 1) {
-        const int r = from + std::countr_zero(wider);
-        m_reaches[m_count] = {mark, width, m_head[r]};
-        m_head[r] = int(m_count++);
-        widest[r] = width;
-      }
+    if (!m_ink) {
+      for (; rows; rows &= rows - 1) widest[from + std::countr_zero(rows)] = width;
+      return;
     }
+    if (m_count + 64 > m_reaches.size()) m_reaches.resize(std::max<size_t>(1024, 2 * (m_count + 64)));
+    for (; rows; rows &= rows - 1) {
+      const int r = from + std::countr_zero(rows);
+      m_reaches[m_count] = {mark, width, m_head[r]};
+      m_head[r] = int(m_count++);
+      widest[r] = width;
+    }
+  }
+
+  // The mark's number among those kept for painting (-1 without ink).
+  int keepInk(const QRect& box, double value) {
+    if (!m_ink) return -1;
+    m_marks.emplace_back(box, value);
+    return static_cast<int>(m_marks.size()) - 1;
   }
 
   // Bit i set when rows[i] < width, for i below count (at most 64; the
@@ -1061,10 +1085,12 @@ class AxisMarks {
       return;
     }
     const int w = width(index, y);
-    if (m_cover.holds(row, down, w)) return;
+    const ColumnCover::Open open = m_cover.open(row, down, w);
+    if (!open.any()) return;
     const QPoint anchor(ax, row + m_areaTop);
-    if (!m_cover.inks()) offer(index, anchor, y, w, m_cover.arrowHeld(row, down));
-    m_cover.add(boxAt(anchor, y, w), anchor.y(), arrowEnd(anchor, y).y(), y);
+    const QRect box = boxAt(anchor, y, w);
+    if (!m_cover.inks()) offer(index, anchor, y, w, !open.arrow);
+    m_cover.keep(row, down, box, y, open);
   }
 
   // Settles the rows from row on, one step at a time, while they are
