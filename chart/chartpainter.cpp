@@ -565,10 +565,11 @@ class MarkPlacer {
   MarkPlacer& operator=(const MarkPlacer&) = delete;
 
   // Paints the marks straight into a layer of the chart's size as they are
-  // judged, front to back (each pixel takes the colour of the first mark
-  // that reaches it), and lays the layer over the chart in draw(). Only for
-  // upright arrows, values spelt by the glyph atlas (no labels, no values
-  // beyond its digits) and a painter that maps pixels one to one.
+  // judged (offer() one by one, paintColumn() a column at a time), front to
+  // back: each pixel takes the colour of the first mark that reaches it.
+  // draw() lays the layer over the chart. Only for upright arrows, values
+  // spelt by the glyph atlas (no labels, no values beyond its digits) and a
+  // painter that maps pixels one to one.
   void paintAsJudged() {
     if (m_every || m_labels || m_bounds.isEmpty()) return;
     const QTransform t = m_p.deviceTransform();
