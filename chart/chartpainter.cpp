@@ -602,12 +602,14 @@ class MarkPlacer {
       } else {
         const MarkCoverage::Open open = m_coverage.takeShort(y, left, left + widest - 1);
         if (!(open.lo | open.hi)) return;
-        const quint64 words[2] = {open.lo, open.hi};
-        for (int i = 0; i < 2; ++i)
-          for (quint64 bits = words[i]; bits; bits &= bits - 1) {
-            const int x = open.x0 + 64 * i + std::countr_zero(bits);
-            pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
-          }
+        for (quint64 bits = open.lo; bits; bits &= bits - 1) {
+          const int x = open.x0 + std::countr_zero(bits);
+          pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
+        }
+        for (quint64 bits = open.hi; bits; bits &= bits - 1) {
+          const int x = open.x0 + 64 + std::countr_zero(bits);
+          pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
+        }
       }
       // What the row shows lies within its widest span (a little more of
       // the layer laid over the chart costs nothing to the picture).
