@@ -291,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkPictureCase{"ManyAreaPointsToAColumn", [](Chart& c) { crowded(c, SeriesKind::Area, 30000, 100, true); }},
         MarkPictureCase{"ManyOnePixelBarsBothWays", [](Chart& c) { crowded(c, SeriesKind::Bar, 30000, 1000); }},
         MarkPictureCase{"ManyLinePointsWithLargeValues", [](Chart& c) { crowded(c, SeriesKind::Line, 20000, 2e6); }},
+        MarkPictureCase{"ManyPointsWithValuesBeyondTheGlyphs", [](Chart& c) { crowded(c, SeriesKind::Area, 20000, 3e13, true); }},
         MarkPictureCase{"FewPointsOverlapping", [](Chart& c) { crowded(c, SeriesKind::Line, 700, 50); }},
         MarkPictureCase{"SeveralPointsAtOneX",
                         [](Chart& c) {
