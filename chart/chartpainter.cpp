@@ -966,9 +966,8 @@ class AxisMarks {
   bool takesColumnsOf(int first, int last) const { return m_byColumn && first == m_first && last == m_last; }
 
   // The run [begin, end) of points whose pixel column is column (before
-  // a bar's half width is added); runs come from the right.
-  // Gives the least and the greatest Y of the run (NaN passed over), read
-  // on the way.
+  // a bar's half width is added); runs come from the right. Gives the least
+  // and the greatest Y of the run (NaN passed over), read on the way.
   std::pair<double, double> column(int begin, int end, int column) {
     clearVectorUpperState();
     m_fed = true;
