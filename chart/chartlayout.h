@@ -25,6 +25,12 @@ inline int toPixel(double v) {
   return static_cast<int>(v + 10000000.5) - 10000000;
 }
 
+// The rectangle with corners a and b, both inside, whichever way they lie
+// (QRect::normalized() would pull the far edges in by a pixel).
+inline QRect spanning(QPoint a, QPoint b) {
+  return {QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
+}
+
 // 1, 2 or 5 times a power of ten, at least rough.
 double niceStep(double rough);
 

@@ -98,22 +98,6 @@ class MarkCoverage {
     takeOpen(box, [](int, int, quint64) {});
   }
 
-  // The same for the pixels left..right of row y.
-  template <typename F>
-  void takeRow(int y, int left, int right, F f) {
-    if (y < m_area.top() || y > m_area.bottom()) return;
-    left = std::max(left, m_area.left());
-    right = std::min(right, m_area.right());
-    if (left > right) return;
-    const int row = y - m_area.top();
-    forWords(left - m_area.left(), right - m_area.left(), [&](int w, quint64 mask) {
-      quint64& bits = strip(w)[row];
-      const quint64 open = ~bits & mask;
-      bits |= mask;
-      if (open) f(y, m_area.left() + w * 64, open);
-    });
-  }
-
   // The open bits of the pixels left..right of row y (at most 64 of them,
   // row within the area), counted covered after: bit i of lo is the pixel
   // x0 + i, of hi the pixel x0 + 64 + i.
@@ -155,9 +139,25 @@ class MarkCoverage {
   static constexpr int kChunk = 32;
   QRect m_area;
   int m_rows;
-  int m_words;  // strips: one more than the pixels need (see takeRow)
+  int m_words;  // strips: one more than the pixels need (see takeShort)
   std::vector<quint64> m_bits;
 };
+
+// |value| in thousandths, rounded as "#,##0.###" shows it; false beyond
+// what the digit arithmetic of mark texts covers.
+bool thousandthsOf(double value, long long& thousandths) {
+  const double scaled = std::fabs(value) * 1000;
+  if (!(scaled < 9e15)) return false;
+  thousandths = static_cast<long long>(scaled + 0.5);
+  return true;
+}
+
+// The decimals "#,##0.###" shows for a fraction of n thousandths.
+constexpr std::array<quint8, 1000> kDecimals = [] {
+  std::array<quint8, 1000> d{};
+  for (int n = 1; n < 1000; ++n) d[size_t(n)] = n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+  return d;
+}();
 
 // Mark boxes are sized from the value's digits, without formatting it, so
 // that a covered mark costs no text work at all.
@@ -175,20 +175,6 @@ class MarkSizer {
 
   QSize box(double value, const QString& label) const {
     return {textWidth(value, label) + 6, m_height};
-  }
-
-  // The width of valueText(value), from its digits.
-  int valueWidth(double value) const {
-    const double scaled = std::fabs(value) * 1000;
-    if (!(scaled < 9e15)) return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
-    const auto thousandths = static_cast<long long>(scaled + 0.5);
-    const long long whole = thousandths / 1000;
-    const int decimals = kDecimals[thousandths % 1000];
-    int digits = 1;
-    for (long long w = whole; w >= 10; w /= 10) ++digits;
-    const bool negative = value < 0 && thousandths != 0;
-    return (digits + decimals) * m_digit + (digits - 1) / 3 * m_group + (decimals ? m_decimal : 0) +
-           (negative ? m_minus : 0);
   }
 
   // A box width the value's own text does not exceed, without its digit
@@ -215,12 +201,17 @@ class MarkSizer {
     return valueWidth(value);
   }
 
-  // The decimals "#,##0.###" shows for a fraction of n thousandths.
-  static constexpr std::array<quint8, 1000> kDecimals = [] {
-    std::array<quint8, 1000> d{};
-    for (int n = 1; n < 1000; ++n) d[size_t(n)] = n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
-    return d;
-  }();
+  // The width of valueText(value), from its digits.
+  int valueWidth(double value) const {
+    long long thousandths = 0;
+    if (!thousandthsOf(value, thousandths)) return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
+    const int decimals = kDecimals[thousandths % 1000];
+    int digits = 1;
+    for (long long w = thousandths / 1000; w >= 10; w /= 10) ++digits;
+    const bool negative = value < 0 && thousandths != 0;
+    return (digits + decimals) * m_digit + (digits - 1) / 3 * m_group + (decimals ? m_decimal : 0) +
+           (negative ? m_minus : 0);
+  }
 
   const QFontMetrics& m_fm;
   int m_digit = 0;
@@ -281,11 +272,10 @@ class GlyphAtlas {
   // The characters of valueText(value) as glyph numbers; false when the
   // value is beyond what the digit arithmetic covers.
   static bool spell(double value, std::array<quint8, 40>& out, int& n) {
-    const double thousandths = std::round(std::fabs(value) * 1000);
-    if (!(thousandths < 9e15)) return false;
-    const auto t = static_cast<long long>(thousandths);
+    long long t = 0;
+    if (!thousandthsOf(value, t)) return false;
     long long whole = t / 1000;
-    int fraction = static_cast<int>(t % 1000);
+    const int fraction = static_cast<int>(t % 1000);
     n = 0;
     if (value < 0 && t != 0) out[n++] = kMinus;
     char digits[20];
@@ -298,18 +288,10 @@ class GlyphAtlas {
       out[n++] = static_cast<quint8>(digits[i]);
       if (i > 0 && i % 3 == 0) out[n++] = kGroup;
     }
-    if (fraction) {
+    if (const int decimals = kDecimals[fraction]) {
+      static constexpr int kPlace[] = {100, 10, 1};
       out[n++] = kDecimal;
-      int decimals = 3;
-      while (fraction % 10 == 0) {
-        fraction /= 10;
-        --decimals;
-      }
-      for (int i = decimals - 1; i >= 0; --i) {
-        int div = 1;
-        for (int k = 0; k < i; ++k) div *= 10;
-        out[n++] = static_cast<quint8>(fraction / div % 10);
-      }
+      for (int i = 0; i < decimals; ++i) out[n++] = static_cast<quint8>(fraction / kPlace[i] % 10);
     }
     return true;
   }
@@ -592,16 +574,10 @@ class MarkPlacer {
     ink.take([&](int y, const ColumnCover::Reach* reaches, int head, int widest) {
       const int left = column - widest / 2;
       QRgb* const pixels = m_layerBits + (y - m_bounds.top()) * m_layerStride - m_bounds.left();
-      if (widest > 64) {
-        m_coverage.takeRow(y, left, left + widest - 1, [&](int, int x0, quint64 open) {
-          for (; open; open &= open - 1) {
-            const int x = x0 + std::countr_zero(open);
-            pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
-          }
-        });
-      } else {
-        const MarkCoverage::Open open = m_coverage.takeShort(y, left, left + widest - 1);
-        if (!(open.lo | open.hi)) return;
+      // 64 pixels at a time (marks are seldom wider).
+      for (int from = left; from < left + widest; from += 64) {
+        const MarkCoverage::Open open = m_coverage.takeShort(y, from, std::min(from + 63, left + widest - 1));
+        if (!(open.lo | open.hi)) continue;
         for (quint64 bits = open.lo; bits; bits &= bits - 1) {
           const int x = open.x0 + std::countr_zero(bits);
           pixels[x] = inkAt(ink, reaches, head, column, x, y, glyphs);
@@ -646,7 +622,6 @@ class MarkPlacer {
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
   int upper(double value) const { return m_sizer.upper(value); }
-  int valueWidth(double value) const { return m_sizer.valueWidth(value); }
   int boxHeight() const { return m_sizer.height(); }
   bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }
@@ -660,9 +635,7 @@ class MarkPlacer {
       m_kept.push_back({box, box, anchor, end, index, value, true});
       return;
     }
-    // (QRect::normalized() would drop both end rows.)
-    const QRect line(QPoint(std::min(anchor.x(), end.x()), std::min(anchor.y(), end.y())),
-                     QPoint(std::max(anchor.x(), end.x()), std::max(anchor.y(), end.y())));
+    const QRect line = spanning(anchor, end);
     if (!m_layer.isNull() && anchor.x() == end.x()) {
       // A mark seen before finds nothing open: no cache needed.
       paintOpen(box, line, value, arrowHidden);
@@ -697,8 +670,7 @@ class MarkPlacer {
       const Kept& m = *it;
       if (!m.arrow) {
       } else if (m.anchor.x() == m.end.x()) {
-        m_p.fillRect(QRect(QPoint(m.anchor.x(), std::min(m.anchor.y(), m.end.y())), QSize(1, std::abs(m.end.y() - m.anchor.y()) + 1)),
-                     Qt::black);
+        m_p.fillRect(spanning(m.anchor, m.end), Qt::black);
       } else {
         m_p.setPen(Qt::black);
         m_p.drawLine(m.anchor, m.end);
@@ -1112,9 +1084,7 @@ class AxisMarks {
     return m_bars ? toPixel(m_L.mapX(x) - m_shift) + m_barWidth / 2 : toPixel(m_L.mapX(x));
   }
   int anchorY(double y) const { return toPixel(m_L.mapY(y)); }
-  int width(int index, double y) const {
-    return m_marks.hasLabels() ? m_marks.size(y, m_marks.label(index)).width() : m_marks.valueWidth(y) + 6;
-  }
+  int width(int index, double y) const { return m_marks.size(y, m_marks.label(index)).width(); }
 
   // The anchor is the point's pixel, for a bar the middle of its top (of
   // its bottom when negative, where the mark hangs below).

@@ -22,10 +22,7 @@ void ChartView::paintEvent(QPaintEvent*) {
   paintChart(p, m_chart, currentLayout());
   if (m_drag == Drag::Zoom) {
     p.setPen(QPen(Qt::black, 0, Qt::DashLine));
-    // The corners as pressed, whichever way the drag goes (QRect::normalized()
-    // would pull both in by a pixel when it goes up or left).
-    p.drawRect(QRect(QPoint(std::min(m_dragStart.x(), m_dragNow.x()), std::min(m_dragStart.y(), m_dragNow.y())),
-                     QPoint(std::max(m_dragStart.x(), m_dragNow.x()), std::max(m_dragStart.y(), m_dragNow.y()))));
+    p.drawRect(spanning(m_dragStart, m_dragNow));  // the corners as pressed, whichever way the drag goes
   }
 }
 

@@ -185,25 +185,21 @@ int PointList::boundNear(double x, int hint, bool upper) const {
   if (h >= 0 && h < size) {
     if (before(xs[h])) {
       lo = h + 1;
-      for (int step = 1; lo < hi; step *= 2) {
-        const int probe = std::min(h + step, size - 1);
-        if (!before(xs[probe])) {
-          hi = probe;
+      for (int step = 1; h + step < size; step *= 2) {
+        if (!before(xs[h + step])) {
+          hi = h + step;
           break;
         }
-        lo = probe + 1;
-        if (probe == size - 1) break;
+        lo = h + step + 1;
       }
     } else {
       hi = h;
-      for (int step = 1; lo < hi; step *= 2) {
-        const int probe = std::max(h - step, 0);
-        if (before(xs[probe])) {
-          lo = probe + 1;
+      for (int step = 1; h - step >= 0; step *= 2) {
+        if (before(xs[h - step])) {
+          lo = h - step + 1;
           break;
         }
-        hi = probe;
-        if (probe == 0) break;
+        hi = h - step;
       }
     }
   }
