@@ -77,3 +77,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
 }
 
 void TAboutBox::OKButtonClick(QObject*) { hide(); }
+
+void TAboutBox::setVisible(bool visible) {
+  // A dialog is placed over its parent by default; this one belongs in the
+  // middle of the screen, wherever the calculator stands.
+  if (visible && !isVisible())
+    centreOnScreen(this);
+  QDialog::setVisible(visible);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-// The calculator's about window: modeless, hidden rather than destroyed.
+// The calculator's about window: modeless, hidden rather than destroyed,
+// centred on the screen each time it is shown.
 
 #include <QDialog>
 
@@ -20,6 +21,8 @@ class TAboutBox : public QDialog {
   PushButton* OKButton;
 
   void OKButtonClick(QObject* sender);
+
+  void setVisible(bool visible) override;
 };
 
 extern TAboutBox* AboutBox;

@@ -5,6 +5,7 @@
 #include "codepage.h"
 #include "errors.h"
 #include "safefile.h"
+#include "taborder.h"
 #include "widgets.h"
 
 #include <QDir>
@@ -97,6 +98,8 @@ void TForm1::createControls() {
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setPlainText(QStringLiteral("\n"));  // one empty line: the log is CR LF
+  // The log is part of the tab chain: Tab moves on instead of typing a tab.
+  Memo1->setTabChangesFocus(true);
 
   Button6 = makeButton(this, QStringLiteral("Очистить"), 416, 200, 75, 25);
   Button7 = makeButton(this, QStringLiteral("Сохранить в файл"), 400, 232, 107, 25);
@@ -126,8 +129,9 @@ void TForm1::createControls() {
 void TForm1::orderTabs() {
   // "Close" comes first, so it has the focus when the window opens.
   QWidget* order[] = {Button1, Edit1, Edit2, Button2, Button3, Button4, Button5, Memo1, Button6, Button7};
-  for (size_t i = 0; i + 1 < std::size(order); ++i)
-    QWidget::setTabOrder(order[i], order[i + 1]);
+  for (int i = 0; i < int(std::size(order)); ++i)
+    setTabIndex(order[i], i);
+  applyTabOrder(this);
   Button1->setFocus();
 }
 
@@ -200,8 +204,11 @@ void TForm1::showMessage(CalculatorMessage message) {
 }
 
 QString TForm1::logText() const {
-  QString text = Memo1->toPlainText();
-  text.replace(u'\n', QStringLiteral("\r\n"));
+  // The raw text keeps what the user typed (no-break spaces among it);
+  // only the line breaks between the log's lines become CR LF.
+  QString text = Memo1->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
   return text;
 }
 
@@ -215,6 +222,9 @@ void TForm1::AppendLogLine(const QString& line) {
     cursor.insertText(line + u'\n');
   else
     cursor.insertText(u'\n' + line);
+  // As the user's caret follows each added line, the newest line is shown.
+  Memo1->setTextCursor(cursor);
+  Memo1->ensureCursorVisible();
 }
 
 void TForm1::Button6Click(QObject*) { Memo1->clear(); }

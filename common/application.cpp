@@ -4,11 +4,14 @@
 #include "numbertext.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
   setProgramTitle(title);
   setApplicationName(title);
+  installToolkitTranslation(QLocale::system());
   numbertext::reloadDecimalSeparator();
   installEventFilter(this);
 }
@@ -17,6 +20,18 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::LocaleChange && watched == this)
     numbertext::reloadDecimalSeparator();
   return QApplication::eventFilter(watched, event);
+}
+
+bool installToolkitTranslation(const QLocale& locale) {
+  // Owned by the application, so it lives as long as the texts it gives.
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
 }
 
 QFont designFont(int pixelHeight) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The application object shared by the three programs: sets the program's
-// title (used by the error box) and keeps the decimal separator in step with
-// the user's regional settings.
+// title (used by the error box), speaks the user's language in the
+// toolkit's own dialogs and keeps the decimal separator in step with the
+// user's regional settings.
 
 #include <QApplication>
+#include <QLocale>
 
 class Application : public QApplication {
   Q_OBJECT
@@ -18,6 +20,12 @@ class Application : public QApplication {
 // The font the windows were designed with ("MS Sans Serif" of the given pixel
 // height), with substitutes where the face is not installed.
 QFont designFont(int pixelHeight);
+
+// Installs the toolkit's translation (file and colour dialogs, message box
+// buttons, the edit fields' context menus) for the first of the locale's
+// user-interface languages that has one. Returns false when none has: the
+// toolkit then speaks English.
+bool installToolkitTranslation(const QLocale& locale);
 
 // Gives a window the look its controls were placed for: the design font
 // (8 points, 11 pixels) and a background in the button-face colour.

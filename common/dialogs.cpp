@@ -1,10 +1,11 @@
 #include "dialogs.h"
 
+#include "widgets.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace dialogs {
 namespace {
@@ -28,18 +29,10 @@ Answer fromStandard(int b) {
   }
 }
 
-void centreOnScreen(QWidget* w) {
-  w->adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = w->frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    w->move(r.topLeft());
-  }
-}
-
 int runBox(QMessageBox::Icon icon, const QString& title, const QString& text,
            QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, text, buttons);
+  box.adjustSize();
   centreOnScreen(&box);
   return box.exec();
 }

@@ -1,19 +1,25 @@
 #include "safefile.h"
 
+#include "codepage.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-QString systemReason(int error) {
-  QString reason = QString::fromLocal8Bit(std::strerror(error));
+QString systemErrorText(const QByteArray& text, const CodePage& codePage) {
+  QString reason = codePage.decode(text);
   while (!reason.isEmpty() && (reason.back() == u' ' || reason.back() == u'.'))
     reason.chop(1);
   return reason;
 }
+
+namespace {
+
+// The system's words come in the locale's own encoding (windows-1251 under
+// a ru_RU.CP1251 locale), not always UTF-8.
+QString systemReason(int error) { return systemErrorText(QByteArray(std::strerror(error)), CodePage::system()); }
 
 }  // namespace
 
@@ -33,7 +39,15 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes) {
     file.cancelWriting();
     return {SaveResult::WriteFailed, {}};
   }
-  if (!file.commit())
+  errno = 0;
+  if (!file.commit()) {
+    // The bytes are all written beside the target; what failed is giving
+    // the file its name (a name too long for the file system, a folder of
+    // that name): the file could not be created.
+    const int error = errno;
+    if (file.error() == QFileDevice::RenameError)
+      return {SaveResult::CannotCreate, error ? systemReason(error) : file.errorString()};
     return {SaveResult::WriteFailed, {}};
+  }
   return {};
 }

@@ -17,3 +17,10 @@ struct SaveResult {
 };
 
 SaveResult saveFileSafely(const QString& path, const QByteArray& bytes);
+
+class CodePage;
+
+// The system's description of a failure, as the C library gives it in the
+// locale's encoding, decoded by that encoding, with trailing blanks and full
+// stops cut.
+QString systemErrorText(const QByteArray& text, const CodePage& codePage);

@@ -2,7 +2,10 @@
 
 #include "errors.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
 
 PushButton::PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   setAutoDefault(false);
@@ -46,6 +49,32 @@ std::optional<QChar> typedCharacter(const QKeyEvent* event) {
 
 void place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
+}
+
+namespace {
+
+QMargins frameMarginsOf(const QWidget* window) {
+  if (window->isVisible() && window->windowHandle())
+    return window->windowHandle()->frameMargins();
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && other->windowHandle() &&
+        !other->windowHandle()->frameMargins().isNull())
+      return other->windowHandle()->frameMargins();
+  return {};
+}
+
+}  // namespace
+
+void centreOnScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  QRect frame = QRect(QPoint(0, 0), window->size()).marginsAdded(frameMarginsOf(window));
+  frame.moveCenter(screen->availableGeometry().center());
+  // A window's position is that of its frame.
+  window->move(frame.topLeft());
 }
 
 namespace {

@@ -42,3 +42,9 @@ void bindKeyPress(QWidget* field, KeyPressHandler handler);
 
 // Places a control at left, top with the given size.
 void place(QWidget* widget, int left, int top, int width, int height);
+
+// Moves a top-level window so that its frame, title bar included, stands in
+// the middle of the available area of its screen. A window that was never
+// shown has no frame yet; the frame of another shown window of the program
+// stands in for it, so the window does not land a title bar too low.
+void centreOnScreen(QWidget* window);

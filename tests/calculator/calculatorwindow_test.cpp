@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "fakedialogs.h"
 #include "filesizelimit.h"
+#include "keyboard.h"
 #include "numbertext.h"
 #include "widgets.h"
 
@@ -12,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +108,20 @@ TEST_F(CalculatorWindow, TabOrderStartsAtClose) {
       w = w->nextInFocusChain();
     EXPECT_EQ(w, next) << next->objectName().toStdString();
   }
+}
+
+TEST_F(CalculatorWindow, TabKeyWalksTheWholeChainThroughTheLog) {
+  ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+  const QStringList forward = {"Edit1",   "Edit2",   "Button2", "Button3", "Button4",
+                               "Button5", "Memo1",   "Button6", "Button7", "Button1"};
+  EXPECT_EQ(focusNames(tabWalk(form.get(), 10)), forward);
+  // Once more round, and back again with Shift+Tab.
+  EXPECT_EQ(focusNames(tabWalk(form.get(), 10)), forward);
+  QStringList backward = {"Button7", "Button6", "Memo1",   "Button5", "Button4",
+                          "Button3", "Button2", "Edit2",   "Edit1",   "Button1"};
+  EXPECT_EQ(focusNames(tabWalk(form.get(), 10, true)), backward);
+  // Tab in the log moved on: the log holds no tab character.
+  EXPECT_EQ(form->logText(), QStringLiteral("\r\n"));
 }
 
 TEST_F(CalculatorWindow, EnterAtStartPressesClose) {
@@ -298,6 +316,21 @@ TEST_F(CalculatorWindow, LogLinesAfterClearAndAfterTypedText) {
   EXPECT_EQ(form->logText(), QStringLiteral("1 + 2 = 3\r\nзаметка\r\n1 + 2 = 3\r\n1 + 2 = 3"));
 }
 
+TEST_F(CalculatorWindow, AddedLogLineIsScrolledIntoView) {
+  form->Memo1->verticalScrollBar()->setValue(0);
+  for (int i = 1; i <= 40; ++i) {
+    enter(QString::number(i), QStringLiteral("1"));
+    form->Button2->click();
+  }
+  QScrollBar* bar = form->Memo1->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  // The newest line sits inside the visible part of the log.
+  const QRect caret = form->Memo1->cursorRect();
+  EXPECT_TRUE(form->Memo1->viewport()->rect().contains(caret)) << caret.y();
+  EXPECT_TRUE(form->Memo1->textCursor().block().previous().text() == QStringLiteral("40 + 1 = 41"));
+}
+
 TEST_F(CalculatorWindow, SavedFileHoldsTheLogBytes) {
   enter(QStringLiteral("1"), QStringLiteral("2"));
   form->Button2->click();
@@ -331,6 +364,17 @@ TEST_F(CalculatorWindow, SaveReplacesAnExistingFileAndEmptyLogGivesEmptyFile) {
 TEST_F(CalculatorWindow, SaveWritesTypedTextInTheSystemCodePage) {
   form->Memo1->setPlainText(QStringLiteral("Итого\n"));
   EXPECT_EQ(saveAs(QStringLiteral("ru")), QStringLiteral("Итого\r\n").toUtf8());  // the suite runs under UTF-8
+}
+
+TEST_F(CalculatorWindow, SaveWritesTheLogTextUnchanged) {
+  // What the user typed is written as it stands: no-break spaces and dashes
+  // stay what they are, a line broken with Shift+Enter ends with CR LF.
+  form->Memo1->setFocus();
+  form->Memo1->moveCursor(QTextCursor::End);
+  form->Memo1->insertPlainText(QString::fromUtf8("1\u00A0000 \u2014"));
+  QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(form->Memo1, QStringLiteral("x"));
+  EXPECT_EQ(saveAs(QStringLiteral("nbsp")), QByteArray("\r\n1\xC2\xA0" "000 \xE2\x80\x94\r\nx"));
 }
 
 TEST_F(CalculatorWindow, SaveDialogSetUp) {
@@ -368,6 +412,18 @@ TEST_F(CalculatorWindow, SaveIntoAFolderThatCannotBeWritten) {
   EXPECT_EQ(form->logText(), QStringLiteral("\r\n"));
 }
 
+TEST_F(CalculatorWindow, NameTheSystemRefusesCannotBeCreated) {
+  // 252 letters and ".txt" make a name one byte over what the file system
+  // holds: the file cannot be created under it, although a temporary file
+  // beside it could be written.
+  const QString name = dir.filePath(QString(252, u'a'));
+  dialogs.files.push_back(name);
+  form->Button7->click();
+  EXPECT_EQ(dialogs.errors(),
+            QStringList{QStringLiteral("Cannot create file \"%1.txt\". File name too long.").arg(name)});
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(CalculatorWindow, FailedWriteReportsAndKeepsTheOldFile) {
   QFile old(dir.filePath(QStringLiteral("full.txt")));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -382,6 +438,20 @@ TEST_F(CalculatorWindow, FailedWriteReportsAndKeepsTheOldFile) {
   EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Stream write error.")});
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("old log"));
+}
+
+TEST_F(CalculatorWindow, AboutWindowIsCentredOnTheScreen) {
+  // Wherever the calculator stands, the about window opens in the middle of
+  // the screen, and again after the user moved it away and closed it.
+  form->move(0, 0);
+  const QPoint centre = form->screen()->availableGeometry().center();
+  for (int round = 0; round < 2; ++round) {
+    form->SpeedButton3->click();
+    ASSERT_TRUE(about->isVisible());
+    EXPECT_LE((about->frameGeometry().center() - centre).manhattanLength(), 1) << round;
+    about->move(3, 4);
+    about->OKButton->click();
+  }
 }
 
 TEST_F(CalculatorWindow, AboutWindowIsModelessAndSingle) {

@@ -1,3 +1,4 @@
+#include "codepage.h"
 #include "filesizelimit.h"
 #include "safefile.h"
 
@@ -47,5 +48,40 @@ TEST(SaveFileSafely, CannotCreateGivesTheSystemsReason) {
   EXPECT_EQ(folder.status, SaveResult::CannotCreate);
   EXPECT_FALSE(folder.reason.isEmpty());
 }
+
+TEST(SaveFileSafely, ANameTooLongForTheFileSystemCannotBeCreated) {
+  // The temporary file beside it gets a shortened name and is written; the
+  // name itself is what the system refuses.
+  QTemporaryDir dir;
+  const SaveResult result = saveFileSafely(dir.filePath(QString(256, u'n')), "x");
+  EXPECT_EQ(result.status, SaveResult::CannotCreate);
+  EXPECT_EQ(result.reason, QStringLiteral("File name too long"));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+struct SystemTextCase {
+  const char* codePage;
+  QByteArray bytes;
+  const char* expected;  // UTF-8
+};
+
+class SystemErrorText : public ::testing::TestWithParam<SystemTextCase> {};
+
+TEST_P(SystemErrorText, DecodedInTheLocalesEncodingAndTrimmed) {
+  const SystemTextCase& c = GetParam();
+  const CodePage* page = CodePage::byName(c.codePage);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(systemErrorText(c.bytes, *page), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, SystemErrorText,
+    ::testing::Values(
+        // "Отказано в доступе" as a ru_RU.CP1251 locale's C library writes it.
+        SystemTextCase{"CP1251", QByteArray("\xCE\xF2\xEA\xE0\xE7\xE0\xED\xEE \xE2 \xE4\xEE\xF1\xF2\xF3\xEF\xE5."),
+                       "Отказано в доступе"},
+        SystemTextCase{"UTF-8", QByteArray("Отказано в доступе . "), "Отказано в доступе"},
+        SystemTextCase{"CP1251", QByteArray("No space left on device"), "No space left on device"},
+        SystemTextCase{"UTF-8", QByteArray(". "), ""}));
 
 }  // namespace
