@@ -7,6 +7,7 @@
 #include "application.h"
 #include "chartkindspicture.h"
 #include "errors.h"
+#include "taborder.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -104,8 +105,10 @@ TForm2::TForm2(QWidget* parent)
   Button2 = new PushButton(QStringLiteral("Cancel"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(376, 136, 75, 25);
-  QWidget::setTabOrder(Button1, Button2);
-  QWidget::setTabOrder(Button2, ComboBox1);
+  setTabIndex(Button1, 0);
+  setTabIndex(Button2, 1);
+  setTabIndex(ComboBox1, 2);
+  applyTabOrder(this);
   Button1->setFocus();
 
   connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });

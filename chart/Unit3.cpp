@@ -3,6 +3,7 @@
 #include "application.h"
 #include "errors.h"
 #include "safefile.h"
+#include "taborder.h"
 #include "widgets.h"
 
 #include <QBuffer>
@@ -61,7 +62,9 @@ void TForm3::createControls() {
 }
 
 void TForm3::setTabOrder() {
-  QWidget::setTabOrder(Button1, Button2);
+  setTabIndex(Button1, 0);
+  setTabIndex(Button2, 1);
+  applyTabOrder(this);
   Button1->setFocus();
 }
 

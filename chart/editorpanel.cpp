@@ -10,6 +10,7 @@
 #include "numbertext.h"
 #include "safefile.h"
 #include "spinedit.h"
+#include "taborder.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -98,6 +99,8 @@ void EditorControls::buildEditorWindow(QWidget* window, const QString& caption, 
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab moves on to the next control; the title never gets a tab from it.
+  Memo1->setTabChangesFocus(true);
 
   GroupBox1 = new QGroupBox(QStringLiteral("Вставка точек"), p);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -132,19 +135,25 @@ void EditorControls::buildEditorWindow(QWidget* window, const QString& caption, 
 
   Button3 = makeButton(p, "Button3", QStringLiteral("Предпросмотр "), {8, button3Top, 129, 25});
 
-  QWidget::setTabOrder(Memo1, GroupBox1);
-  QWidget::setTabOrder(Edit1, Edit2);
-  QWidget::setTabOrder(Edit2, Button2);
-  QWidget::setTabOrder(Button2, CheckBox1);
-  QWidget::setTabOrder(CheckBox1, CheckBox2);
-  QWidget::setTabOrder(CheckBox2, SpinEdit1);
-  QWidget::setTabOrder(SpinEdit1, SpinEdit2);
-  QWidget::setTabOrder(SpinEdit2, SpinEdit3);
-  QWidget::setTabOrder(SpinEdit3, SpinEdit4);
-  QWidget::setTabOrder(SpinEdit4, Button3);
-
   ScrollBox1->setWidget(p);
   fitPanelContent();
+  orderTabs(window);
+}
+
+void EditorControls::orderTabs(QWidget* window) {
+  // Each list is one parent's controls in their tab order; the side panel
+  // itself is no stop, only the controls on it.
+  ScrollBox1->setFocusPolicy(Qt::NoFocus);
+  const QList<QList<QWidget*>> orders = {
+      {Chart1, ScrollBox1},
+      {Memo1, GroupBox1, Button1, GroupBox2, Button3},
+      {Edit1, Edit2, Button2, CheckBox1, CheckBox2},
+      {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4},
+  };
+  for (const QList<QWidget*>& order : orders)
+    for (int i = 0; i < order.size(); ++i)
+      setTabIndex(order.at(i), i);
+  applyTabOrder(window);
 }
 
 void EditorControls::fitPanelContent() {

@@ -48,6 +48,8 @@ struct EditorControls {
   // Builds the window: caption, place, size, font, the chart and the side
   // panel with the bar editor's layout (the preview button at button3Top).
   void buildEditorWindow(QWidget* window, const QString& caption, int button3Top);
+  // Orders the Tab key's way through the window's controls.
+  void orderTabs(QWidget* window);
   // Sets the side panel's content height from its lowest control.
   void fitPanelContent();
   // Scrolls the side panel as it starts; called at the first show.

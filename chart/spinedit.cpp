@@ -50,6 +50,9 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent) {
   m_down->setAutoRepeat(true);
   m_down->setAccessibleName(QStringLiteral("меньше"));
   setFocusProxy(m_edit);
+  // A stop of the Tab key as a whole: the window's tab order places the
+  // spin edit, and its field takes the focus.
+  setFocusPolicy(Qt::StrongFocus);
   m_edit->installEventFilter(this);
   connect(m_edit, &QLineEdit::textChanged, this, &SpinEdit::changed);
   connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });

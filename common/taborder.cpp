@@ -12,13 +12,15 @@ constexpr char kTabIndex[] = "tabIndex";
 bool hasTabIndex(const QWidget* w) { return w->property(kTabIndex).isValid(); }
 int tabIndex(const QWidget* w) { return w->property(kTabIndex).toInt(); }
 
-// A control reached by Tab: it, or the widget it hands its focus to (the
-// line edit inside a spin edit), accepts the focus by Tab.
-bool takesTabFocus(const QWidget* w) {
+// The widget that really takes a control's focus: the line edit inside a
+// spin edit, the tab bar of a page control.
+QWidget* focusTarget(QWidget* w) {
   while (w->focusProxy())
     w = w->focusProxy();
-  return (w->focusPolicy() & Qt::TabFocus) != 0;
+  return w;
 }
+
+bool takesTabFocus(QWidget* w) { return (focusTarget(w)->focusPolicy() & Qt::TabFocus) != 0; }
 
 // The numbered widgets under parent, looking through unnumbered ones.
 void gatherNumbered(const QWidget* parent, QList<QWidget*>& out) {
@@ -56,6 +58,10 @@ QList<QWidget*> tabChain(QWidget* window) {
 }
 
 void applyTabOrder(QWidget* window) {
+  // A compound control (a spin edit) is ordered as a whole; Qt keeps its
+  // inner field right after it. Qt orders only controls whose own focus
+  // policy takes the focus, so a compound control needs one besides its
+  // proxy.
   const QList<QWidget*> chain = tabChain(window);
   for (qsizetype i = 0; i + 1 < chain.size(); ++i)
     QWidget::setTabOrder(chain.at(i), chain.at(i + 1));

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "errors.h"
+#include "taborder.h"
 #include "wen.h"
 
 #include <QAction>
@@ -26,7 +27,8 @@ struct CheckBoxSpec {
   int target;  // speed button number, or kToolBar1 / kToolBar2
 };
 
-// Each box follows its bar's buttons from left to right.
+// Each box follows its bar's buttons from left to right; within a group
+// box the list is also the Tab key's order.
 const CheckBoxSpec kCheckBoxes[] = {
     {1, 1, 16, 16, 97, "новый", true, 11},
     {2, 1, 16, 32, 97, "открыть ", true, 10},
@@ -83,16 +85,22 @@ TForm3::TForm3(QWidget* parent)
   GroupBox2 = makeGroup(TabSheet1, "GroupBox2", QStringLiteral("шрифт"), {264, 32, 185, 113});
   GroupBox3 = makeGroup(TabSheet1, "GroupBox3", QStringLiteral("Panels"), {264, 160, 185, 105});
   QGroupBox* groups[] = {GroupBox1, GroupBox2, GroupBox3};
+  setTabIndex(PageControl1, 0);
+  for (int i = 0; i < 3; ++i)
+    setTabIndex(groups[i], i);
+  int tabIndexInGroup[3] = {0, 0, 0};
 
   for (const CheckBoxSpec& spec : kCheckBoxes) {
     auto* box = new QCheckBox(QString::fromUtf8(spec.caption), groups[spec.group - 1]);
     box->setObjectName(QStringLiteral("CheckBox%1").arg(spec.number));
     box->setGeometry(spec.left, spec.top, spec.width, 17);
     box->setChecked(spec.checked);
+    setTabIndex(box, tabIndexInGroup[spec.group - 1]++);
     m_checkBoxes.insert(spec.number, box);
     m_targets.insert(box, spec.target);
     connectHandler(box, &QCheckBox::toggled, this, [this, box] { CheckBoxClick(box); });
   }
+  applyTabOrder(this);
 }
 
 void TForm3::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #include "plotvanefixture.h"
 
 #include "chartkindspicture.h"
+#include "keyboard.h"
 
 #include <QLabel>
 
@@ -16,6 +17,13 @@ TEST_F(Plotvane, StartUpMakesEveryWindowHidden) {
   }
   EXPECT_EQ(Form2->size(), QSize(457, 164));
   EXPECT_EQ(QApplication::focusWidget(), Form2->Button1);
+}
+
+TEST_F(Plotvane, ChooserTabKeyGoesOkCancelThenTheKindBox) {
+  QApplication::setActiveWindow(Form2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  ASSERT_EQ(QApplication::focusWidget(), Form2->Button1);
+  EXPECT_EQ(focusNames(tabWalk(Form2, 3)), (QStringList{"Button2", "ComboBox1", "Button1"}));
 }
 
 TEST_F(Plotvane, OkDoesNothingUntilAnItemIsPicked) {

@@ -1,6 +1,7 @@
 #include "plotvanefixture.h"
 
 #include "chartlayout.h"
+#include "keyboard.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -259,6 +260,50 @@ TEST_F(Plotvane, PieChartNeitherZoomsNorScrolls) {
   EXPECT_TRUE(Form6->Chart1->chart().axesAutomatic());
   EXPECT_FALSE(Form6->Chart1->chart().axesVisible());
 }
+
+struct TabChainCase {
+  const char* name;
+  int kind;  // the chooser's item
+  std::function<EditorControls*()> editor;
+  QStringList chain;  // from the title field, Tab after Tab, round to it again
+};
+
+class PlotvaneTabChain : public Plotvane, public ::testing::WithParamInterface<TabChainCase> {};
+
+TEST_P(PlotvaneTabChain, TabKeyGoesThroughTheSidePanelInItsOrder) {
+  Form2->ComboBox1->setCurrentIndex(GetParam().kind);
+  Form2->Button1->click();
+  EditorControls* e = GetParam().editor();
+  QWidget* window = e->Memo1->window();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  e->Memo1->setFocus();
+  e->Memo1->setPlainText(QStringLiteral("Заголовок"));
+  const QStringList& chain = GetParam().chain;
+  EXPECT_EQ(focusNames(tabWalk(window, chain.size())), chain);
+  EXPECT_EQ(focusNames(tabWalk(window, 1, true)), QStringList{"Button3"});
+  // Tab in the title field moved on and left the title as it was.
+  EXPECT_EQ(e->Memo1->toPlainText(), QStringLiteral("Заголовок"));
+  EXPECT_EQ(e->Chart1->chart().titleLines(), QStringList{"Заголовок"});
+}
+
+const QStringList kSidePanelChain = {"Edit1",     "Edit2",     "Button2",   "CheckBox1", "CheckBox2", "Button1",
+                                     "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "Button3",   "Memo1"};
+
+QStringList withoutEdit1(QStringList chain) {
+  chain.removeOne(QStringLiteral("Edit1"));
+  return chain;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, PlotvaneTabChain,
+    ::testing::Values(TabChainCase{"line", 0, [] { return static_cast<EditorControls*>(Form4); }, kSidePanelChain},
+                      TabChainCase{"bar", 1, [] { return static_cast<EditorControls*>(Form1); }, kSidePanelChain},
+                      // The pie editor hides the X field; Tab passes it by.
+                      TabChainCase{"pie", 2, [] { return static_cast<EditorControls*>(Form6); },
+                                   withoutEdit1(kSidePanelChain)},
+                      TabChainCase{"area", 3, [] { return static_cast<EditorControls*>(Form5); }, kSidePanelChain}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Plotvane, TitleFollowsTheMemo) {
   Form1->Memo1->setPlainText(QStringLiteral("Первая\nВторая"));

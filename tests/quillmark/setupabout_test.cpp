@@ -1,6 +1,7 @@
 #include "quillmarkfixture.h"
 
 #include "copyanimation.h"
+#include "keyboard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -84,6 +85,19 @@ TEST_F(Quillmark, SetUpWindowLayout) {
   Form3->hide();
   run("N24");
   EXPECT_EQ(Form3->PageControl1->currentWidget(), Form3->TabSheet1);
+}
+
+TEST_F(Quillmark, SetUpWindowTabKeyGoesThroughTheGroupsInOrder) {
+  run("N24");
+  Form3->PageControl1->setCurrentWidget(Form3->TabSheet1);
+  QApplication::setActiveWindow(Form3);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+  Form3->PageControl1->setFocus();
+  QStringList chain;
+  for (const BoxCase& c : kBoxes)
+    chain << QStringLiteral("CheckBox%1").arg(c.box);
+  chain << QStringLiteral("PageControl1");
+  EXPECT_EQ(focusNames(tabWalk(Form3, chain.size())), chain);
 }
 
 TEST_F(Quillmark, FontBarShownByCommandLeavesCheckBox20Unchecked) {
