@@ -4,14 +4,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage calculatorIcon() {
-  QImage image(97, 102, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
+namespace {
+
+constexpr int kWidth = 97;
+constexpr int kHeight = 102;
+
+// Paints the calculator in its own 97 x 102 coordinates.
+void paintCalculator(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
 
   // Body.
-  QLinearGradient body(0, 0, 97, 102);
+  QLinearGradient body(0, 0, kWidth, kHeight);
   body.setColorAt(0, QColor(96, 104, 120));
   body.setColorAt(1, QColor(40, 44, 56));
   p.setPen(QPen(QColor(20, 22, 28), 2));
@@ -44,9 +47,34 @@ QImage calculatorIcon() {
   // The equals key along the bottom.
   p.setBrush(QColor(70, 150, 220));
   p.drawRoundedRect(QRectF(16, 99 - 8 - 3, 64, 7), 2.5, 2.5);
-  p.end();
+}
 
-  // 256 colours, as the icon was drawn for.
+// 256 colours, as the icon was drawn for.
+QImage inIconColours(const QImage& image) {
   return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AutoColor)
       .convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+QImage calculatorIcon() {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paintCalculator(p);
+  p.end();
+  return inIconColours(image);
+}
+
+QImage calculatorIcon(int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  // The drawing is taller than wide: it fills the height, centred across.
+  const qreal scale = qreal(side) / kHeight;
+  p.translate((side - kWidth * scale) / 2, 0);
+  p.scale(scale, scale);
+  paintCalculator(p);
+  p.end();
+  return inIconColours(image);
 }

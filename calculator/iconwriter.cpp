@@ -1,10 +1,8 @@
-// Build tool: writes the program icon as a PNG file for installation.
+// Build tool: writes the program icon, drawn at each size of the desktop's
+// icon theme, as PNG files for installation (see common/programicon.h).
 #include "calculatoricon.h"
-
-#include <QGuiApplication>
+#include "programicon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2)
-    return 2;
-  return calculatorIcon().save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+  return writeProgramIcons(argc, argv, [](int side) { return calculatorIcon(side); });
 }

@@ -7,12 +7,18 @@
 #include "Unit5.h"
 #include "Unit6.h"
 #include "errors.h"
+#include "plotvaneicon.h"
+#include "programicon.h"
 
 #include <QApplication>
 
 void startPlotvane() {
   setProgramTitle(QStringLiteral("Plotvanes"));
   QApplication::setApplicationName(QStringLiteral("Plotvanes"));
+  // The desktop links the windows to the installed plotvane.desktop entry;
+  // no window has an icon of its own, they all show the program's.
+  QApplication::setDesktopFileName(QStringLiteral("plotvane"));
+  QApplication::setWindowIcon(programWindowIcon(plotvaneIcon));
   // The program ends only as its windows say (the chooser, its "Cancel", or
   // the bar, line or pie editor's close box), never because the last
   // window went away.

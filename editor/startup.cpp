@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "ewn.h"
 #include "helpfile.h"
+#include "programicon.h"
+#include "quillmarkicon.h"
 #include "setup.h"
 #include "wen.h"
 
@@ -12,6 +14,12 @@
 #include <QMdiArea>
 
 void startQuillmark(int splashPasses) {
+  // The desktop links the windows to the installed quillmark.desktop entry.
+  // The program's icon is for the windows without one of their own (the
+  // frame and the documents show their page picture).
+  QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+  QApplication::setWindowIcon(programWindowIcon(quillmarkIcon));
+
   ZastForm = new TZastForm;
   ZastForm->showPasses(splashPasses);
 
@@ -24,10 +32,7 @@ void startQuillmark(int splashPasses) {
 
   Form2 = new TForm2;
   Form2->showMaximized();
-  auto* first = new TForm4;
-  Form2->MdiArea->addSubWindow(first);
-  first->show();
-  Form4 = first;
+  Form4 = Form2->createDocumentWindow();
   About = new TAbout(Form2);
   Form3 = new TForm3(Form2);
   setHelpFile(defaultHelpFile());

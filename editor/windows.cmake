@@ -1,3 +1,8 @@
+# The program's icon, drawn in code.
+add_library(quillmark_icon STATIC quillmarkicon.cpp quillmarkicon.h)
+target_include_directories(quillmark_icon PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(quillmark_icon PUBLIC Qt6::Gui)
+
 # The editor's windows as a library, plus a small main.
 add_library(quillmark_lib STATIC
   AboutB.cpp AboutB.h
@@ -15,8 +20,14 @@ add_library(quillmark_lib STATIC
   Zast1.cpp Zast1.h
 )
 target_include_directories(quillmark_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(quillmark_lib PUBLIC quillmark_text common Qt6::Widgets)
+target_link_libraries(quillmark_lib PUBLIC quillmark_text quillmark_icon common Qt6::Widgets)
 
 add_executable(Quillmark WIN32 new.cpp)
 target_link_libraries(Quillmark PRIVATE quillmark_lib)
 install(TARGETS Quillmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The desktop entry and the icon files, drawn by the same code as the window
+# icon.
+add_executable(quillmark_iconwriter quillmarkiconwriter.cpp)
+target_link_libraries(quillmark_iconwriter PRIVATE quillmark_icon common)
+suite_desktop_files(NAME quillmark ENTRY quillmark.desktop WRITER quillmark_iconwriter)
