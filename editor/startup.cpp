@@ -32,7 +32,10 @@ void startQuillmark(int splashPasses) {
 
   Form2 = new TForm2;
   Form2->showMaximized();
-  Form4 = Form2->createDocumentWindow();
+  auto* first = new TForm4;
+  Form2->MdiArea->addSubWindow(first);
+  first->show();
+  Form4 = first;
   About = new TAbout(Form2);
   Form3 = new TForm3(Form2);
   setHelpFile(defaultHelpFile());
