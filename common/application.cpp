@@ -34,12 +34,26 @@ bool installToolkitTranslation(const QLocale& locale) {
   return true;
 }
 
-QFont designFont(int pixelHeight) {
+namespace {
+
+QFont designFace() {
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                               QStringLiteral("Arial")});
-  QFont font(QStringLiteral("MS Sans Serif"));
+  return QFont(QStringLiteral("MS Sans Serif"));
+}
+
+}  // namespace
+
+QFont designFont(int pixelHeight) {
+  QFont font = designFace();
   font.setPixelSize(pixelHeight);
+  return font;
+}
+
+QFont designPointFont(int points) {
+  QFont font = designFace();
+  font.setPointSize(points);
   return font;
 }
 

@@ -20,6 +20,8 @@ class Application : public QApplication {
 // The font the windows were designed with ("MS Sans Serif" of the given pixel
 // height), with substitutes where the face is not installed.
 QFont designFont(int pixelHeight);
+// The same face sized in points, for fonts the user changes in points.
+QFont designPointFont(int points);
 
 // Installs the toolkit's translation (file and colour dialogs, message box
 // buttons, the edit fields' context menus) for the first of the locale's

@@ -18,11 +18,12 @@ TForm4::TForm4(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("документ 1"));
   setWindowIcon(buttonPicture(ButtonPicture::DocumentIcon));
-  setFont(designFont(11));
+  setFont(designPointFont(8));
 
   RichEdit1 = new RichEdit(this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  RichEdit1->setFont(designFont(11));
+  // In points, as the font commands set it and as Save writes it.
+  RichEdit1->setFont(designPointFont(8));
   RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // With the horizontal scroll bar present lines run on; the auto-wrap
@@ -69,5 +70,8 @@ void TForm4::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  const bool wasCurrent = Form4.data() == this;
   QMdiSubWindow::closeEvent(event);
+  if (wasCurrent && Form2)
+    Form2->currentDocumentWindowClosed(this);
 }

@@ -23,6 +23,7 @@ class TForm4 : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
 };
 
-// The current document window: the one the document commands act on. Only
-// New and Open move it; it becomes null when its window closes.
+// The current document window: the one the document commands act on. New
+// and Open point it at the window they create; when it closes, the window
+// that becomes active in its place takes over (null when none is left).
 extern QPointer<TForm4> Form4;

@@ -1,7 +1,6 @@
 #include "richedit.h"
 
 #include "rtfreader.h"
-#include "rtfwriter.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -18,6 +17,13 @@ const QStringList& RichEdit::rtfMimeTypes() {
   return types;
 }
 
+void RichEdit::setFontColor(const QColor& color) {
+  m_fontColor = color;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Text, color);
+  setPalette(pal);
+}
+
 bool RichEdit::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
     // Leave the key to the shortcut map first: a key that is not a shortcut
@@ -31,7 +37,7 @@ bool RichEdit::event(QEvent* e) {
 QMimeData* RichEdit::createMimeDataFromSelection() const {
   auto* data = new QMimeData;
   const QTextCursor cursor = textCursor();
-  const QByteArray rtf = writeRtfSelection(cursor);
+  const QByteArray rtf = writeRtfSelection(cursor, rtfDefaults());
   data->setData(rtfMimeTypes().at(0), rtf);
   data->setData(rtfMimeTypes().at(1), rtf);
   data->setText(cursor.selection().toPlainText());

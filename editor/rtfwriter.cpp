@@ -93,14 +93,25 @@ struct RunStyle {
   bool strike = false;
 };
 
+// A font's size in points; one sized in pixels is taken at 96 dots per
+// inch, as the windows were designed.
+qreal pointsOf(const QFont& font) {
+  if (font.pointSizeF() > 0)
+    return font.pointSizeF();
+  if (font.pixelSize() > 0)
+    return font.pixelSize() * 72.0 / 96.0;
+  return QFont().pointSizeF();
+}
+
 class RtfWriter {
  public:
-  RtfWriter(const QTextDocument& document, int from, int to)
+  RtfWriter(const QTextDocument& document, int from, int to, const RtfDefaults& defaults)
       : m_doc(document), m_from(from), m_to(to) {
-    const QFont def = document.defaultFont();
-    m_defaultFamily = def.family();
-    m_defaultPoints = def.pointSizeF() > 0 ? def.pointSizeF() : 12.0;
+    m_defaultFamily = defaults.font.family();
+    m_defaultPoints = pointsOf(defaults.font);
     fontIndex(m_defaultFamily);  // \deff0
+    if (defaults.color.isValid())
+      m_defaultColor = colorIndexOf(defaults.color);
   }
 
   QByteArray write();
@@ -114,6 +125,7 @@ class RtfWriter {
   }
 
   int fontIndex(const QString& family);
+  int colorIndexOf(const QColor& color);
   int colorIndex(const QTextCharFormat& format);
   RunStyle style(const QTextCharFormat& format);
   const QByteArray& runPrefix(const QTextFragment& fragment);
@@ -124,6 +136,7 @@ class RtfWriter {
   int m_to;
   QString m_defaultFamily;
   qreal m_defaultPoints;
+  int m_defaultColor = 0;  // the colour of text without one of its own
 
   QStringList m_fonts;
   QHash<QString, int> m_fontIndex;
@@ -151,11 +164,15 @@ int RtfWriter::fontIndex(const QString& family) {
 
 int RtfWriter::colorIndex(const QTextCharFormat& format) {
   if (!format.hasProperty(QTextFormat::ForegroundBrush))
-    return 0;
+    return m_defaultColor;
   const QBrush brush = format.foreground();
   if (brush.style() == Qt::NoBrush)
-    return 0;
-  const QRgb rgb = brush.color().rgb() | 0xFF000000u;
+    return m_defaultColor;
+  return colorIndexOf(brush.color());
+}
+
+int RtfWriter::colorIndexOf(const QColor& color) {
+  const QRgb rgb = color.rgb() | 0xFF000000u;
   auto found = m_colorIndex.constFind(rgb);
   if (found != m_colorIndex.cend())
     return *found;
@@ -306,15 +323,24 @@ QByteArray RtfWriter::write() {
 
 }  // namespace
 
-QByteArray writeRtf(const QTextDocument& document) {
-  return RtfWriter(document, 0, document.characterCount()).write();
+RtfDefaults documentDefaults(const QTextDocument& document) { return {document.defaultFont(), QColor()}; }
+
+QByteArray writeRtf(const QTextDocument& document) { return writeRtf(document, documentDefaults(document)); }
+
+QByteArray writeRtf(const QTextDocument& document, const RtfDefaults& defaults) {
+  return RtfWriter(document, 0, document.characterCount(), defaults).write();
 }
 
 QByteArray writeRtfSelection(const QTextCursor& selection) {
   const QTextDocument* document = selection.document();
+  return writeRtfSelection(selection, document ? documentDefaults(*document) : RtfDefaults{});
+}
+
+QByteArray writeRtfSelection(const QTextCursor& selection, const RtfDefaults& defaults) {
+  const QTextDocument* document = selection.document();
   if (!document || !selection.hasSelection()) {
     const QTextDocument empty;
-    return RtfWriter(empty, 0, 0).write();
+    return RtfWriter(empty, 0, 0, defaults).write();
   }
-  return RtfWriter(*document, selection.selectionStart(), selection.selectionEnd()).write();
+  return RtfWriter(*document, selection.selectionStart(), selection.selectionEnd(), defaults).write();
 }

@@ -9,14 +9,30 @@
 // of its own carrying its font, size, styles and colour.
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 
 class QTextCursor;
 class QTextDocument;
 
+// What text without formatting of its own is written in: the font (name and
+// size) and colour the editor shows it in. A font sized in pixels counts at
+// 96 dots per inch; an invalid colour is the automatic one, left to the
+// reader.
+struct RtfDefaults {
+  QFont font;
+  QColor color;
+};
+
+// The document's own default font and the automatic colour.
+RtfDefaults documentDefaults(const QTextDocument& document);
+
 // The whole document.
 QByteArray writeRtf(const QTextDocument& document);
+QByteArray writeRtf(const QTextDocument& document, const RtfDefaults& defaults);
 
 // Only the cursor's selection (for the clipboard); a paragraph end is
 // written only where the selection covers it, so a selection within one
 // paragraph pastes inline. No selection gives a document without text.
 QByteArray writeRtfSelection(const QTextCursor& selection);
+QByteArray writeRtfSelection(const QTextCursor& selection, const RtfDefaults& defaults);

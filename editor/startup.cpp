@@ -32,10 +32,7 @@ void startQuillmark(int splashPasses) {
 
   Form2 = new TForm2;
   Form2->showMaximized();
-  auto* first = new TForm4;
-  Form2->MdiArea->addSubWindow(first);
-  first->show();
-  Form4 = first;
+  Form4 = Form2->createDocumentWindow();
   About = new TAbout(Form2);
   Form3 = new TForm3(Form2);
   setHelpFile(defaultHelpFile());

@@ -26,6 +26,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
@@ -340,11 +344,58 @@ QList<TForm4*> TForm2::documentWindows() const {
 }
 
 TForm4* TForm2::createDocumentWindow() {
+  // The last window placed, before this one joins the list.
+  const QList<TForm4*> before = documentWindows();
   auto* window = new TForm4;
   MdiArea->addSubWindow(window);
+
+  const QSize area = documentArea();
+  const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
+  QPoint place(0, 0);
+  if (!before.isEmpty()) {
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    place = before.last()->pos() + QPoint(step, step);
+    // Back to the top left once the window would reach past the area.
+    if (place.x() + size.width() > area.width() || place.y() + size.height() > area.height())
+      place = QPoint(0, 0);
+  }
+  window->setGeometry(QRect(place, size));
   window->show();
   window->RichEdit1->setFocus();
   return window;
+}
+
+QSize TForm2::documentArea() {
+  // The frame's parts are laid out lazily; lay them out now.
+  if (layout())
+    layout()->activate();
+  // Without the scroll bars, which the area may show for a moment while a
+  // window is added.
+  QSize area = MdiArea->contentsRect().size();
+  // Shown maximised, the frame takes the screen once the window manager
+  // has acted on it, which may not have happened yet: the area is then what
+  // the screen leaves it.
+  if ((windowState() & Qt::WindowMaximized) && screen()) {
+    QSize client = screen()->availableGeometry().size();
+    if (windowHandle())
+      client = client.shrunkBy(windowHandle()->frameMargins());
+    area = area.expandedTo(area + (client - size()));
+  }
+  return area;
+}
+
+void TForm2::currentDocumentWindowClosed(TForm4* closed) {
+  Form4 = nullptr;
+  // The frame has activated the window that takes the closed one's place.
+  // Without an active frame it may have activated none; the window used
+  // last before the closed one is the one the user comes back to.
+  QMdiSubWindow* next = MdiArea->activeSubWindow();
+  if (!next || next == closed) {
+    QList<QMdiSubWindow*> history = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    history.removeAll(closed);
+    next = history.isEmpty() ? nullptr : history.last();
+  }
+  Form4 = qobject_cast<TForm4*>(next);
 }
 
 void TForm2::N2Click(QObject*) {
@@ -386,7 +437,7 @@ void TForm2::saveFromCloseQuery(TForm4* closing) {
 }
 
 void TForm2::writeDocument(TForm4* window, const QString& path) {
-  const SaveResult saved = saveFileSafely(path, writeRtf(*window->RichEdit1->document()));
+  const SaveResult saved = saveFileSafely(path, writeRtf(*window->RichEdit1->document(), window->RichEdit1->rtfDefaults()));
   if (saved.status == SaveResult::CannotCreate)
     throw AppError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
   if (saved.status == SaveResult::WriteFailed)
@@ -556,13 +607,29 @@ void TForm2::SpeedButton6Click(QObject*) { setAlignment(Qt::AlignLeft); }
 void TForm2::SpeedButton5Click(QObject*) { setAlignment(Qt::AlignHCenter); }
 void TForm2::SpeedButton4Click(QObject*) { setAlignment(Qt::AlignRight); }
 
+void TForm2::setEditorFont(const QFont& font) {
+  RichEdit* editor = Form4->RichEdit1;
+  if (font == editor->font())
+    return;
+  editor->setFont(font);
+  editor->document()->setModified(true);
+}
+
+void TForm2::setEditorFontColor(const QColor& color) {
+  RichEdit* editor = Form4->RichEdit1;
+  if (color == editor->fontColor())
+    return;
+  editor->setFontColor(color);
+  editor->document()->setModified(true);
+}
+
 void TForm2::ComboBox1Change(QObject*) {
   const qint32 size = StrToInt(ComboBox1->currentText());
   if (!Form4)
     return;
   QFont font = Form4->RichEdit1->font();
   setFontPointSize(font, size);
-  Form4->RichEdit1->setFont(font);
+  setEditorFont(font);
 }
 
 void TForm2::ComboBox2Change(QObject*) {
@@ -570,16 +637,10 @@ void TForm2::ComboBox2Change(QObject*) {
     return;
   QFont font = Form4->RichEdit1->font();
   font.setFamilies({ComboBox2->currentText()});
-  Form4->RichEdit1->setFont(font);
+  setEditorFont(font);
 }
 
 namespace {
-
-void setEditorTextColor(TForm4* window, const QColor& color) {
-  QPalette pal = window->RichEdit1->palette();
-  pal.setColor(QPalette::Text, color);
-  window->RichEdit1->setPalette(pal);
-}
 
 void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
   QPalette pal = widget->palette();
@@ -592,7 +653,7 @@ void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 void TForm2::ColorBox1Change(QObject*) {
   if (Form4)
-    setEditorTextColor(Form4, ColorBox1->selectedColor());
+    setEditorFontColor(ColorBox1->selectedColor());
 }
 
 bool TForm2::chooseColor(QColor& dialogColor) { return dialogs::seam().chooseColor(this, dialogColor); }
@@ -604,7 +665,7 @@ void TForm2::N27Click(QObject*) {
 
 void TForm2::N28Click(QObject*) {
   if (chooseColor(ColorDialog2) && Form4)
-    setEditorTextColor(Form4, ColorDialog2);
+    setEditorFontColor(ColorDialog2);
 }
 
 void TForm2::N30Click(QObject*) {

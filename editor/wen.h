@@ -63,6 +63,15 @@ class TForm2 : public QMainWindow {
   // Runs the Save menu item for the window being closed.
   void saveFromCloseQuery(TForm4* closing);
 
+  // A new document window in the frame, placed where the frame puts new
+  // windows: three quarters of the frame's client area, each one a title
+  // bar lower and to the right of the last.
+  TForm4* createDocumentWindow();
+  // Called once the current document window has closed: the window that
+  // became active in its place is the current one now (none when none is
+  // left). Otherwise only New and Open move the current window.
+  void currentDocumentWindowClosed(TForm4* closed);
+
   void N2Click(QObject* sender);   // New
   void N3Click(QObject* sender);   // Open
   void N7Click(QObject* sender);   // Save
@@ -114,8 +123,13 @@ class TForm2 : public QMainWindow {
   void createDialogs();
   void createTimers();
 
-  TForm4* createDocumentWindow();
   void writeDocument(TForm4* window, const QString& path);
+  // The size of the frame's client area that document windows share.
+  QSize documentArea();
+  // Sets the current document window's editor font; a change marks the
+  // document modified, as Save would write it.
+  void setEditorFont(const QFont& font);
+  void setEditorFontColor(const QColor& color);
   void setStyle(bool bold, bool italic, bool underline);
   void setAlignment(Qt::Alignment alignment);
   // Runs a colour dialog; false when cancelled.

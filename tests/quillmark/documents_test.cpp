@@ -4,6 +4,7 @@
 #include "filesizelimit.h"
 
 #include <QMdiSubWindow>
+#include <QStyle>
 
 namespace {
 
@@ -267,21 +268,75 @@ TEST_F(Quillmark, ExitAsksEveryWindowAndOneCancelKeepsAll) {
   EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
-TEST_F(Quillmark, CommandsDoNothingOnceTheCurrentWindowIsClosed) {
+TEST_F(Quillmark, ClosingTheCurrentWindowHandsTheCommandsToTheOneThatBecomesActive) {
+  TForm4* older = Form4;
   run("N2");
-  TForm4* other = Form2->documentWindows().first();
+  TForm4* newer = Form4;
+  type(older, QStringLiteral("keep"));
+  newer->close();
+  settle();
+  ASSERT_EQ(Form4.data(), older);
+
+  // Formatting, clipboard and Save act on the window that remains.
+  run("N19");
+  Form2->speedButton(1)->click();
+  EXPECT_EQ(QTextCursor(older->RichEdit1->document()).block().begin().fragment().charFormat().fontWeight(),
+            QFont::Bold);
+  Form2->ComboBox1->setEditText(QStringLiteral("20"));
+  EXPECT_EQ(older->RichEdit1->font().pointSize(), 20);
+  const QString file = path(QStringLiteral("remaining.rtf"));
+  dialogs.files.push_back(file);
+  run("N7");
+  EXPECT_TRUE(readFile(file).contains("keep"));
+  EXPECT_FALSE(older->isModified());
+}
+
+TEST_F(Quillmark, ClosingANonCurrentWindowKeepsTheCurrentOne) {
+  TForm4* older = Form4;
+  run("N2");
+  TForm4* newer = Form4;
+  older->close();
+  settle();
+  EXPECT_EQ(Form4.data(), newer);
+}
+
+TEST_F(Quillmark, CommandsDoNothingOnceNoDocumentWindowIsLeft) {
   Form4->close();
   settle();
   ASSERT_TRUE(Form4.isNull());
-  type(other, QStringLiteral("keep"));
   for (const char* item : {"N7", "N8", "N16", "N17", "N18", "N19", "N27", "N28", "N35"})
     run(item);
   for (int n : {1, 2, 3, 4, 5, 6})
     Form2->speedButton(n)->click();
   Form2->ComboBox1->setEditText(QStringLiteral("20"));
-  EXPECT_EQ(text(other), QStringLiteral("keep"));
   EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
   EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+TEST_F(Quillmark, NewWindowsTakeThreeQuartersOfTheFrameAndCascade) {
+  // The frame's client area, without the scroll bars it may show for a
+  // moment while a window is added.
+  const QSize area = Form2->MdiArea->contentsRect().size();
+  const QSize expected(area.width() * 3 / 4, area.height() * 3 / 4);
+  EXPECT_EQ(Form4->size(), expected);
+  EXPECT_EQ(Form4->pos(), QPoint(0, 0));
+  const int step = Form4->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Form4);
+  QPoint last = Form4->pos();
+  bool wrapped = false;
+  for (int i = 0; i < 12 && !wrapped; ++i) {
+    run("N2");
+    EXPECT_EQ(Form4->size(), expected);
+    if (Form4->pos() == QPoint(0, 0)) {
+      // Back to the top left only once the next step would leave the area.
+      const QPoint next = last + QPoint(step, step);
+      EXPECT_TRUE(next.x() + expected.width() > area.width() || next.y() + expected.height() > area.height());
+      wrapped = true;
+    } else {
+      EXPECT_EQ(Form4->pos(), last + QPoint(step, step));
+    }
+    last = Form4->pos();
+  }
+  EXPECT_TRUE(wrapped);
 }
 
 }  // namespace

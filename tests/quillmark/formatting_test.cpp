@@ -100,7 +100,7 @@ TEST_F(Quillmark, FontSizesThatCannotBeDrawn) {
   // largest size instead of exhausting memory.
   for (const char* text : {"0", "-5"}) {
     Form2->ComboBox1->setEditText(QString::fromLatin1(text));
-    EXPECT_EQ(Form4->RichEdit1->font().pixelSize(), 11) << text;
+    EXPECT_EQ(Form4->RichEdit1->font().pointSize(), 8) << text;
   }
   Form2->ComboBox1->setEditText(QStringLiteral("2147483647"));
   EXPECT_EQ(Form4->RichEdit1->font().pointSize(), kLargestFontPointSize);
@@ -205,6 +205,113 @@ TEST_F(Quillmark, DocumentCommandsActOnTheCurrentNotTheActiveWindow) {
   EXPECT_NE(older->RichEdit1->font().pointSize(), 20);
   EXPECT_EQ(newer->RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
   EXPECT_EQ(older->RichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+}
+
+// The editor font as Save writes it: text without formatting of its own is
+// written in the editor font's name, size and colour; text with its own
+// keeps it.
+struct EditorFontCase {
+  const char* name;
+  std::function<void(FakeDialogs&)> change;  // empty: the editor font as it starts
+  double points;
+  const char* family;
+  QColor color;  // invalid: automatic
+};
+
+class QuillmarkEditorFontSaved : public Quillmark, public ::testing::WithParamInterface<EditorFontCase> {};
+
+TEST_P(QuillmarkEditorFontSaved, TypedTextReopensAsItWasShown) {
+  const EditorFontCase& c = GetParam();
+  if (c.change)
+    c.change(dialogs);
+  type(Form4, QStringLiteral("Привет"));
+  const QString file = path(QStringLiteral("typed.rtf"));
+  dialogs.files.push_back(file);
+  run("N7");
+  const QByteArray saved = readFile(file);
+  EXPECT_TRUE(saved.contains(QByteArray("\\fs") + QByteArray::number(qRound(c.points * 2)))) << saved.toStdString();
+  if (c.color.isValid())
+    EXPECT_TRUE(saved.contains("\\cf1")) << saved.toStdString();
+  else
+    EXPECT_FALSE(saved.contains("\\cf")) << saved.toStdString();
+
+  // Read back as a word processor reads it: every run in the font it was
+  // shown in.
+  QTextDocument back;
+  readRtf(saved, back);
+  EXPECT_EQ(back.toPlainText(), QStringLiteral("Привет"));
+  const QTextCharFormat f = QTextCursor(back.findBlock(0)).block().begin().fragment().charFormat();
+  EXPECT_EQ(f.fontPointSize(), c.points);
+  EXPECT_EQ(f.fontFamilies().toStringList().value(0), QString::fromUtf8(c.family));
+  if (c.color.isValid())
+    EXPECT_EQ(f.foreground().color(), c.color);
+  else
+    EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, QuillmarkEditorFontSaved,
+    ::testing::Values(
+        EditorFontCase{"as_it_starts", {}, 8, "MS Sans Serif", QColor()},
+        EditorFontCase{"size", [](FakeDialogs&) { Form2->ComboBox1->setEditText(QStringLiteral("20")); }, 20,
+                       "MS Sans Serif", QColor()},
+        EditorFontCase{"name",
+                       [](FakeDialogs&) {
+                         Form2->ComboBox2->setCurrentIndex(Form2->ComboBox2->findText(QStringLiteral("Arial")));
+                         emit Form2->ComboBox2->activated(Form2->ComboBox2->currentIndex());
+                       },
+                       8, "Arial", QColor()},
+        EditorFontCase{"colour_box", [](FakeDialogs&) { Form2->ColorBox1->selectByName(QStringLiteral("Red")); }, 8,
+                       "MS Sans Serif", QColor(255, 0, 0)},
+        EditorFontCase{"colour_dialog",
+                       [](FakeDialogs& d) {
+                         d.colors.push_back(QColor(0, 128, 64));
+                         Form2->menuItem(QStringLiteral("N28"))->trigger();
+                       },
+                       8, "MS Sans Serif", QColor(0, 128, 64)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Quillmark, TextWithFormattingOfItsOwnKeepsItWhenTheEditorFontChanges) {
+  const QString file = path(QStringLiteral("own.rtf"));
+  writeFile(file, "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+                  "\\f0\\fs40\\cf1 own\\par}");
+  dialogs.files.push_back(file);
+  run("N3");
+  Form2->ComboBox1->setEditText(QStringLiteral("30"));
+  Form2->ColorBox1->selectByName(QStringLiteral("Red"));
+  dialogs.files.push_back(file);
+  run("N7");
+  QTextDocument back;
+  readRtf(readFile(file), back);
+  const QTextCharFormat f = back.begin().begin().fragment().charFormat();
+  EXPECT_EQ(back.toPlainText(), QStringLiteral("own"));
+  EXPECT_EQ(f.fontPointSize(), 20);
+  EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+  EXPECT_EQ(f.foreground().color(), QColor(0, 0, 255));
+}
+
+TEST_F(Quillmark, EditorFontChangesMarkTheDocumentModified) {
+  const std::function<void()> changes[] = {
+      [] { Form2->ComboBox1->setEditText(QStringLiteral("14")); },
+      [] {
+        Form2->ComboBox2->setCurrentIndex(Form2->ComboBox2->findText(QStringLiteral("Arial")));
+        emit Form2->ComboBox2->activated(Form2->ComboBox2->currentIndex());
+      },
+      [] { Form2->ColorBox1->selectByName(QStringLiteral("Red")); },
+      [this] {
+        dialogs.colors.push_back(QColor(1, 2, 3));
+        run("N28");
+      },
+  };
+  for (const auto& change : changes) {
+    Form4->RichEdit1->document()->setModified(false);
+    change();
+    EXPECT_TRUE(Form4->isModified());
+    // The same value again changes nothing that Save would write.
+    Form4->RichEdit1->document()->setModified(false);
+    change();
+    EXPECT_FALSE(Form4->isModified());
+  }
 }
 
 TEST_F(Quillmark, FormattingSurvivesSaveAndOpen) {
