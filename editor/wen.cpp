@@ -283,14 +283,40 @@ void TForm2::createToolBars() {
   connect(ToolBar1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(ToolBar1->mapToGlobal(pos)); });
 
-  // The colour box is not on a tool bar: it stands at a fixed place on the
-  // frame's client area (below the menu bar), where it meets the docked font
-  // bar.
+  // The colour box is not on a tool bar: it stands on the frame, just right
+  // of the font-name box of the docked font bar and level with it, wherever
+  // the bar's handle and frame put that box.
   ColorBox1 = new ColorBox(this);
   ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
-  ColorBox1->setGeometry(304, menuBar()->sizeHint().height() + 8, 113, 22);
+  ColorBox1->resize(113, 22);
+  placeColorBox();
   ColorBox1->hide();
   connectHandler(ColorBox1, &ColorBox::colorChanged, this, [this] { ColorBox1Change(ColorBox1); });
+  for (QWidget* w : {static_cast<QWidget*>(ToolBar2), static_cast<QWidget*>(ComboBox2)})
+    w->installEventFilter(this);
+}
+
+void TForm2::placeColorBox() {
+  if (ToolBar2->isVisible() && !ToolBar2->isFloating()) {
+    ColorBox1->move(ComboBox2->mapTo(this, QPoint(ComboBox2->width(), 0)));
+    return;
+  }
+  // Without the docked bar: where the bar would put it, below the menu bar.
+  ColorBox1->move(304, menuBar()->sizeHint().height() + 8);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      placeColorBox();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm2::createStatusBar() {
@@ -572,6 +598,10 @@ void TForm2::Custormize1Click(QObject* sender) { N24Click(sender); }
 
 void TForm2::N34Click(QObject*) {
   ToolBar2->show();
+  // The bar's place is settled by the frame's layout; the box follows it.
+  if (layout())
+    layout()->activate();
+  placeColorBox();
   ColorBox1->show();
   ColorBox1->raise();
 }

@@ -115,6 +115,7 @@ class TForm2 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createMenus();
@@ -126,6 +127,8 @@ class TForm2 : public QMainWindow {
   void writeDocument(TForm4* window, const QString& path);
   // The size of the frame's client area that document windows share.
   QSize documentArea();
+  // Puts the colour box just right of the font bar's font-name box.
+  void placeColorBox();
   // Sets the current document window's editor font; a change marks the
   // document modified, as Save would write it.
   void setEditorFont(const QFont& font);

@@ -129,6 +129,23 @@ TEST_F(Quillmark, ColourBoxSetsTheEditorFontColour) {
   EXPECT_EQ(Form4->RichEdit1->palette().color(QPalette::Text), QColor(1, 2, 3));
 }
 
+TEST_F(Quillmark, ColourBoxStandsJustRightOfTheFontNameBox) {
+  run("N34");
+  QApplication::processEvents();
+  const QRect nameBox(Form2->ComboBox2->mapTo(Form2, QPoint(0, 0)), Form2->ComboBox2->size());
+  const QRect colourBox = Form2->ColorBox1->geometry();
+  EXPECT_EQ(colourBox.left(), nameBox.right() + 1);
+  EXPECT_EQ(colourBox.top(), nameBox.top());
+  EXPECT_EQ(colourBox.size(), QSize(113, 22));
+  // Nothing of the font-name box (its arrow included) lies under it.
+  EXPECT_FALSE(colourBox.intersects(nameBox));
+
+  // The frame growing or the standard bar going keeps it beside the box.
+  Form2->ToolBar1->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(Form2->ColorBox1->pos(), Form2->ComboBox2->mapTo(Form2, QPoint(Form2->ComboBox2->width(), 0)));
+}
+
 struct ColourCase {
   const char* name;
   const char* item;

@@ -174,7 +174,7 @@ TEST_F(Quillmark, FontBarShowsWithColourBoxAndStaysShown) {
   Form2->speedButton(12)->click();
   EXPECT_TRUE(Form2->ToolBar2->isVisible());
   EXPECT_TRUE(Form2->ColorBox1->isVisible());
-  EXPECT_EQ(Form2->ColorBox1->geometry(), QRect(304, Form2->menuBar()->sizeHint().height() + 8, 113, 22));
+  EXPECT_EQ(Form2->ColorBox1->size(), QSize(113, 22));
   run("N34");
   EXPECT_TRUE(Form2->ToolBar2->isVisible());
   EXPECT_TRUE(Form2->ToolBar1->isVisible());
