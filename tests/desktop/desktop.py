@@ -19,6 +19,7 @@ started on their own; no process is left behind, even when a test fails.
 
 import importlib
 import os
+import re
 import select
 import shutil
 import signal
@@ -48,6 +49,7 @@ TOOLS = {
     "xdotool": "xdotool",
     "xprop": "x11-utils",
     "xwininfo": "x11-utils",
+    "xev": "x11-utils",
     "import": "imagemagick",
     "identify": "imagemagick",
     "dbus-daemon": "dbus",
@@ -471,17 +473,19 @@ class Desktop:
     def close_window(self, title):
         """Closes a window as its close box does: the window manager's Close
         (Alt+F4 on the activated window)."""
-        wins = self.x_windows(title)
-        if len(wins) != 1:
-            raise AssertionError(f"expected one visible window titled {title!r}, found {len(wins)}")
-        self.run(["xdotool", "windowactivate", "--sync", str(wins[0])], check=True)
+        self.run(["xdotool", "windowactivate", "--sync", str(self.x_window(title))], check=True)
         self.key("alt+F4")
 
     # -- windows (as the window manager sees them) ---------------------------
 
-    def x_windows(self, title):
-        out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{_regex_escape(title)}$"]).stdout
-        return [int(w) for w in out.split()]
+    def x_window(self, title, deadline=None):
+        """Waits for the one window with this title that X shows."""
+        def probe():
+            out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{_regex_escape(title)}$"]).stdout
+            wins = [int(w) for w in out.split()]
+            return wins[0] if len(wins) == 1 else None
+
+        return wait_for(f"one visible X window titled {title!r}", probe, deadline)
 
     def client_geometry(self, win):
         """(x, y, width, height) of an X window on the screen, or None when
@@ -496,22 +500,21 @@ class Desktop:
         return (int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"]),
                 int(vals["Width"]), int(vals["Height"]))
 
-    def frame_geometry(self, title):
+    def frame_geometry(self, title, deadline=None):
         """(x, y, width, height) of the window's frame on the screen: the
-        client area grown by the decorations openbox reports."""
-        wins = self.x_windows(title)
-        if len(wins) != 1:
-            raise AssertionError(f"expected one visible window titled {title!r}, found {len(wins)}")
-        win = wins[0]
-        geometry = self.client_geometry(win)
-        if geometry is None:
-            raise AssertionError(f"the window {title!r} went away")
-        x, y, w, h = geometry
-        ext = self.run(["xprop", "-id", str(win), "_NET_FRAME_EXTENTS"]).stdout
-        left = right = top = bottom = 0
-        if "=" in ext:
+        client area grown by the decorations openbox reports once it
+        manages the window."""
+        def probe():
+            win = self.x_window(title, deadline)
+            ext = self.run(["xprop", "-id", str(win), "_NET_FRAME_EXTENTS"]).stdout
+            geometry = self.client_geometry(win)
+            if "=" not in ext or geometry is None:
+                return None
             left, right, top, bottom = (int(v) for v in ext.split("=", 1)[1].split(","))
-        return x - left, y - top, w + left + right, h + top + bottom
+            x, y, w, h = geometry
+            return x - left, y - top, w + left + right, h + top + bottom
+
+        return wait_for(f"the frame of the window {title!r}", probe, deadline)
 
     def screenshot(self, name):
         os.makedirs(self.artifacts, exist_ok=True)
@@ -524,6 +527,58 @@ class Desktop:
 
 def _regex_escape(text):
     return "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in text)
+
+
+class WindowWatch:
+    """Records, as the X server reports them, the windows mapped on the
+    screen and taken off it (xev on the root window), so that a window shown
+    only for a moment is seen as surely as one that stays."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.path = os.path.join(desktop.root, f"xev-{uuid.uuid4().hex[:8]}.log")
+        self.proc = desktop.group.start(["xev", "-root", "-event", "substructure", "-event", "property"],
+                                        desktop.base_env(), self.path)
+        # Listening once a change of a root property comes through.
+        token = uuid.uuid4().hex[:8]
+
+        def listening():
+            desktop.run(["xprop", "-root", "-f", "_DESKTOP_TEST_WATCH", "8s", "-set", "_DESKTOP_TEST_WATCH", token])
+            return "_DESKTOP_TEST_WATCH" in self._text()
+
+        wait_for("xev to watch the screen", listening, poll=0.2)
+
+    def stop(self):
+        _Group.stop_one(self.proc)
+
+    def _text(self):
+        with open(self.path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def events(self):
+        """("shown" or "hidden", (x, y, width, height)) in the order the
+        server reported them, for the windows directly on the screen (the
+        window manager's frames and unmanaged windows)."""
+        geometry = {}
+        out = []
+        for block in self._text().split("\n\n"):
+            kind = block.split(" ", 1)[0].strip()
+            if "synthetic YES" in block:
+                continue
+            # The first "window" is the root, which reports; the last is the
+            # window the event is about.
+            windows = re.findall(r"\bwindow (0x[0-9a-f]+)", block)
+            if not windows:
+                continue
+            win = windows[-1]
+            place = re.search(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", block)
+            if kind in ("CreateNotify", "ConfigureNotify") and place:
+                geometry[win] = tuple(int(v) for v in place.groups())
+            elif kind == "MapNotify" and win in geometry:
+                out.append(("shown", geometry[win]))
+            elif kind == "UnmapNotify" and win in geometry:
+                out.append(("hidden", geometry[win]))
+        return out
 
 
 # ---------------------------------------------------------------------------

@@ -78,7 +78,7 @@ class CalculatorTest(d.DesktopTestCase):
         """Clicks an operand field, replaces its text by typing."""
         self.desktop.click(self.control("text", name))
         self.program.wait_focus(name, d.named("text", name))
-        # Home and Shift+End type no character, so the key filter lets them be.
+        # End and Shift+Home type no character, so the key filter lets them be.
         self.desktop.key("End", "shift+Home")
         self.desktop.type(text)
         d.wait_for(f"{name} to hold {text!r}", lambda: d.text(self.control("text", name)) == text)

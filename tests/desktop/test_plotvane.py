@@ -115,7 +115,7 @@ class PlotvaneTest(d.DesktopTestCase):
         """Clicks a field and replaces its text by typing."""
         self.click_in_panel(editor, *field)
         self.program.wait_focus(field[1], d.named(*field))
-        # Home and Shift+End type no character, so the key filter lets them be.
+        # End and Shift+Home type no character, so the key filter lets them be.
         self.desktop.key("End", "shift+Home")
         self.desktop.type(text)
         d.wait_for(f"{field[1]} to hold {text!r}", lambda: d.text(d.control(editor, *field)) == text)

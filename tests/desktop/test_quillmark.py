@@ -23,20 +23,15 @@ class QuillmarkTest(d.DesktopTestCase):
 
     def start(self):
         """Starts the program and waits for its frame, watching the screen
-        meanwhile: the splash must show first and be gone when the frame is
-        there."""
+        meanwhile: the splash must be the first window shown and be gone
+        before the next one shows."""
+        watch = d.WindowWatch(self.desktop)
+        self.addCleanup(watch.stop)
         self.program = self.start_program(d.program_path("QUILLMARK"), "Quillmark")
-        seen = []
-
-        def frame_up():
-            for geometry in self.program.screen_windows():
-                if geometry not in seen:
-                    seen.append(geometry)
-            return self.program.find_window(TITLE)
-
-        self.window = d.wait_for("the main window", frame_up, START_DEADLINE, poll=0.2)
-        self.assertEqual(seen[:1], [SPLASH], "the first window on the screen is the splash, at 215,120, 426 x 416")
-        d.wait_for("the splash to be gone", lambda: SPLASH not in self.program.screen_windows())
+        self.window = self.program.window(TITLE, START_DEADLINE)
+        events = d.wait_for("the main window on the screen", lambda: len(watch.events()) >= 3 and watch.events())
+        self.assertEqual(events[0], ("shown", SPLASH), "the first window shown is the splash, at 215,120, 426 x 416")
+        self.assertEqual(events[1], ("hidden", SPLASH), "the splash goes before another window shows")
         return self.window
 
     def documents(self, name):
