@@ -22,10 +22,19 @@ int labelWidth(const Chart& chart, const QFontMetrics& fm, double min, double ma
 
 // The scales and the pixel sizes of bars for the final axes.
 void finishLayout(ChartLayout& L) {
+  makeDrawable(L.axes.xMin, L.axes.xMax);
+  makeDrawable(L.axes.yMin, L.axes.yMax);
   L.updateScales();
   L.barPixels.resize(L.barWidth.size());
   for (size_t i = 0; i < L.barWidth.size(); ++i) L.barPixels[i] = std::max(1, toPixel(L.barWidth[i] * L.xScale()));
   L.basePixel = toPixel(L.mapY(0));
+}
+
+// The span of a range divided by count, also for a range wider than the
+// doubles hold.
+double spanOver(double min, double max, double count) {
+  const double span = max - min;
+  return std::isfinite(span) ? span / count : 2 * ((max / 2 - min / 2) / count);
 }
 
 }  // namespace
@@ -152,7 +161,8 @@ ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetr
   QSize plot(std::max(1, rest.width()), std::max(1, plotHeight));
   AxisRanges axes = automaticAxes(chart, plot, L.markHeight, nullptr);
   if (chart.manualAxes()) axes = *chart.manualAxes();
-  const double yStep = niceStep((axes.yMax - axes.yMin) / std::max(1.0, plotHeight / (2.5 * fm.height())));
+  makeDrawable(axes.yMin, axes.yMax);
+  const double yStep = niceStep(spanOver(axes.yMin, axes.yMax, std::max(1.0, plotHeight / (2.5 * fm.height()))));
   const int leftRoom = labelWidth(chart, fm, axes.yMin, axes.yMax, yStep) + kTickLength + 4;
   const int rightRoom = fm.height();  // half a label of the last X tick
   L.plotRect = QRect(QPoint(rest.left() + leftRoom, rest.top() + topRoom),
@@ -162,11 +172,13 @@ ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetr
   // The final ranges for the final size (the bar room depends on it).
   const AxisRanges automatic = automaticAxes(chart, L.plotRect.size(), L.markHeight, &L.barWidth);
   L.axes = chart.manualAxes().value_or(automatic);
-  L.yStep = niceStep((L.axes.yMax - L.axes.yMin) / std::max(1.0, L.plotRect.height() / (2.5 * fm.height())));
+  makeDrawable(L.axes.xMin, L.axes.xMax);
+  makeDrawable(L.axes.yMin, L.axes.yMax);
+  L.yStep = niceStep(spanOver(L.axes.yMin, L.axes.yMax, std::max(1.0, L.plotRect.height() / (2.5 * fm.height()))));
   const int xLabel = std::max(fm.horizontalAdvance(valueText(L.axes.xMin, chart.locale())),
                               fm.horizontalAdvance(valueText(L.axes.xMax, chart.locale()))) +
                      3 * fm.averageCharWidth();
-  L.xStep = niceStep((L.axes.xMax - L.axes.xMin) / std::max(1.0, double(L.plotRect.width()) / xLabel));
+  L.xStep = niceStep(spanOver(L.axes.xMin, L.axes.xMax, std::max(1.0, double(L.plotRect.width()) / xLabel)));
   finishLayout(L);
   return L;
 }

@@ -53,18 +53,20 @@ struct ChartLayout {
 
   bool hasPlot() const { return plotRect.width() > 0 && plotRect.height() > 0; }
 
-  double mapX(double x) const { return plotRect.left() + (x - axes.xMin) * xScale(); }
-  double mapY(double y) const { return plotRect.top() + (axes.yMax - y) * yScale(); }
-  double unmapX(double px) const { return axes.xMin + (px - plotRect.left()) / xScale(); }
-  double unmapY(double py) const { return axes.yMax - (py - plotRect.top()) / yScale(); }
+  // A distance wider than the doubles hold (from near the least to near the
+  // greatest double) is measured in halves.
+  double mapX(double x) const { return plotRect.left() + offset(x, axes.xMin, xScale()); }
+  double mapY(double y) const { return plotRect.top() + offset(axes.yMax, y, yScale()); }
+  double unmapX(double px) const { return shifted(axes.xMin, (px - plotRect.left()), xScale()); }
+  double unmapY(double py) const { return shifted(axes.yMax, -(py - plotRect.top()), yScale()); }
   // Pixels per data unit. The axis ends fall on the plot's first and last
   // pixel columns and rows. Kept, not computed per point: updateScales()
   // after plotRect or axes change.
   double xScale() const { return m_xScale; }
   double yScale() const { return m_yScale; }
   void updateScales() {
-    m_xScale = std::max(1, plotRect.width() - 1) / (axes.xMax - axes.xMin);
-    m_yScale = std::max(1, plotRect.height() - 1) / (axes.yMax - axes.yMin);
+    m_xScale = scaleFor(plotRect.width(), axes.xMin, axes.xMax);
+    m_yScale = scaleFor(plotRect.height(), axes.yMin, axes.yMax);
   }
   QPoint pixel(double x, double y) const { return {toPixel(mapX(x)), toPixel(mapY(y))}; }
 
@@ -82,6 +84,23 @@ struct ChartLayout {
   int barPixelWidth(int seriesIndex) const { return barPixels[seriesIndex]; }
 
  private:
+  static double offset(double to, double from, double scale) {
+    const double d = to - from;
+    return std::isfinite(d) ? d * scale : (to / 2 - from / 2) * scale * 2;
+  }
+  static double shifted(double from, double pixels, double scale) {
+    const double d = pixels / scale;
+    return std::isfinite(d) ? from + d : 2 * (from / 2 + pixels / (scale * 2));
+  }
+
+  // Pixels per unit over a range; a range wider than the doubles hold (from
+  // near the least to near the greatest double) is measured in halves.
+  static double scaleFor(int pixels, double min, double max) {
+    const double steps = std::max(1, pixels - 1);
+    const double span = max - min;
+    return std::isfinite(span) ? steps / span : steps / 2 / (max / 2 - min / 2);
+  }
+
   double m_xScale = 1;
   double m_yScale = 1;
 };

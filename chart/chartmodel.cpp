@@ -1,7 +1,10 @@
 #include "chartmodel.h"
 
+#include "numbertext.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 const std::array<QRgb, 16> kChartPalette = {
     qRgb(255, 0, 0),     qRgb(0, 128, 0),   qRgb(255, 255, 0), qRgb(0, 0, 255),
@@ -17,6 +20,9 @@ QColor paletteColor(int index) {
 QString valueText(double value, const QLocale& locale) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  // More than 18 digits before the separator: the pattern gives way to the
+  // number text's general form ("1E300").
+  if (std::fabs(value) >= 1e18) return NumberToText(value, locale.decimalPoint().at(0));
   // Fixed notation with three decimals does the rounding; the grouping and
   // the dropping of zeros are done on its digits.
   const QString fixed = QString::number(std::fabs(value), 'f', 3);
@@ -137,8 +143,29 @@ void widenDegenerate(double& min, double& max) {
   if (max > min) return;
   const double half = min == 0 ? 1.0 : std::fabs(min) / 10;
   const double centre = min;
-  min = centre - half;
-  max = centre + half;
+  // Near the largest doubles a tenth more would overflow; near the
+  // smallest a tenth is no step at all.
+  min = std::max(centre - half, -std::numeric_limits<double>::max());
+  max = std::min(centre + half, std::numeric_limits<double>::max());
+  if (!(max > min)) {
+    min = std::nextafter(centre, -std::numeric_limits<double>::infinity());
+    max = std::nextafter(centre, std::numeric_limits<double>::infinity());
+  }
+}
+
+void makeDrawable(double& min, double& max) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  min = std::clamp(std::isnan(min) ? -kLargest : min, -kLargest, kLargest);
+  max = std::clamp(std::isnan(max) ? kLargest : max, -kLargest, kLargest);
+  widenDegenerate(min, max);
+  // A span this narrow would give more pixels per unit than a double holds;
+  // values closer together than that share a pixel anyway.
+  constexpr double kNarrowest = 1e-290;
+  if (max - min < kNarrowest) {
+    const double centre = min / 2 + max / 2;
+    min = centre - kNarrowest / 2;
+    max = centre + kNarrowest / 2;
+  }
 }
 
 Chart::Chart(QObject* parent) : QObject(parent) {}

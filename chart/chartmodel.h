@@ -112,6 +112,9 @@ DataRange seriesDataRange(const ChartSeries& series);
 // A span that has no width cannot be scaled: widen min == max around the
 // value (by a tenth of it, or by 1 around 0).
 void widenDegenerate(double& min, double& max);
+// An axis range that can be drawn: within the doubles, not degenerate, and
+// not so narrow that its pixels per unit overflow.
+void makeDrawable(double& min, double& max);
 
 struct LegendRow {
   QColor color;

@@ -1400,6 +1400,8 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
       }
     });
   }
+  // As with the other kinds, the marks may reach beyond the plot.
+  p.setClipRect(L.bounds);
   marks.draw();
 }
 
@@ -1502,7 +1504,12 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
           paintPie(p, chart, L, si, choice);
           break;
       }
-      if (marks) marks->draw();
+      // Marks are not held to the plot: they may stand over the axes and
+      // the margins, within the chart's own bounds.
+      if (marks) {
+        p.setClipRect(L.bounds);
+        marks->draw();
+      }
       p.restore();
     }
   }
@@ -1513,9 +1520,14 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
     const int h = QFontMetrics(p.font(), p.device()).height();
     const int left = L.hasPlot() ? L.plotRect.left() : L.inner.left();
     const int width = L.hasPlot() ? L.plotRect.width() : L.inner.width();
+    // Centred over the plot; a line wider than the plot runs on over the
+    // axes and margins and is cut only at the chart's edge.
+    p.save();
+    p.setClipRect(L.bounds);
     for (qsizetype i = 0; i < title.size(); ++i)
-      p.drawText(QRect(left, L.titleRect.top() + static_cast<int>(i) * h, width, h), Qt::AlignHCenter | Qt::AlignVCenter,
-                 title[i]);
+      p.drawText(QRect(left, L.titleRect.top() + static_cast<int>(i) * h, width, h),
+                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, title[i]);
+    p.restore();
   }
   paintLegend(p, chart, L);
   p.restore();

@@ -102,7 +102,7 @@ void EditorControls::buildEditorWindow(QWidget* window, const QString& caption, 
   // Tab moves on to the next control; the title never gets a tab from it.
   Memo1->setTabChangesFocus(true);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Вставка точек"), p);
+  GroupBox1 = new GroupBox(QStringLiteral("Вставка точек"), p);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 144, 129, 217);
   // The first letter of the X label is the Cyrillic capital Ha.
@@ -122,7 +122,7 @@ void EditorControls::buildEditorWindow(QWidget* window, const QString& caption, 
 
   // "Поля:" lies under the margins group and is never seen.
   Label5 = makeLabel(p, "Label5", QStringLiteral("Поля:"), {8, 360, 29, 13});
-  GroupBox2 = new QGroupBox(QStringLiteral("Поля"), p);
+  GroupBox2 = new GroupBox(QStringLiteral("Поля"), p);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(8, 360, 129, 89);
   GroupBox2->setAutoFillBackground(true);

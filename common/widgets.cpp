@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
 #include <QScreen>
 #include <QWindow>
 
@@ -18,6 +21,30 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPushButton::keyPressEvent(event);
+}
+
+GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+int GroupBox::frameTop() const { return fontMetrics().height() / 2; }
+
+QRect GroupBox::captionRect() const {
+  const QFontMetrics fm = fontMetrics();
+  // A blank's width of the box's own ground on each side of the text.
+  const int pad = fm.horizontalAdvance(u' ') / 2;
+  return QRect(8, 0, fm.horizontalAdvance(title()) + 2 * pad, fm.height());
+}
+
+void GroupBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // An etched frame (a dark line with a light one inside), drawn here
+  // rather than by the style, which puts the frame below the caption.
+  qDrawShadeRect(&p, rect().adjusted(0, frameTop(), 0, 0), palette(), true, 1, 0);
+  if (title().isEmpty())
+    return;
+  const QRect caption = captionRect();
+  p.fillRect(caption, palette().window());
+  style()->drawItemText(&p, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                        QPalette::WindowText);
 }
 
 SpeedButton::SpeedButton(const QString& text, QWidget* parent) : QToolButton(parent) {

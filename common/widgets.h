@@ -4,6 +4,7 @@
 // desktop: a push button that Enter presses while it has the focus, and the
 // character a key press types, as a key filter sees it.
 
+#include <QGroupBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -20,6 +21,24 @@ class PushButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A group frame drawn as the windows were designed: the caption sits on the
+// frame's top line, which runs at half the caption's height, so controls
+// placed from the box's top left (a label at 16 pixels down) stand clear
+// of the line.
+class GroupBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  GroupBox(const QString& title, QWidget* parent);
+
+  // The frame's top line, in the box's coordinates.
+  int frameTop() const;
+  // Where the caption is drawn, in the box's coordinates.
+  QRect captionRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A flat button that never takes the keyboard focus.

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "taborder.h"
 #include "wen.h"
+#include "widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ const CheckBoxSpec kCheckBoxes[] = {
 };
 
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption, QRect place) {
-  auto* group = new QGroupBox(caption, parent);
+  auto* group = new GroupBox(caption, parent);
   group->setObjectName(QLatin1String(name));
   group->setGeometry(place);
   return group;

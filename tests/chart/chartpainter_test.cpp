@@ -1,5 +1,7 @@
 #include "chartpainter.h"
 
+#include "charthittest.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,57 @@ TEST(ChartPainter, MarksStandOnAnArrowAboveTheBarAlsoInAnOffsetRectangle) {
     EXPECT_EQ(image.pixelColor(x, bar.top() - 8 - L.markHeight + 1), QColor(Qt::black));  // its top edge
     EXPECT_EQ(image.pixelColor(x, bar.top() - 8 - L.markHeight - 1), QColor(Qt::white));  // the plot above
   }
+}
+
+// Marks are not clipped to the plot: the first and last area marks, centred
+// on the plot's edges, show whole over the axis and the margin.
+TEST(ChartPainter, MarksReachBeyondThePlotWithinTheChart) {
+  for (SeriesKind kind : {SeriesKind::Area, SeriesKind::Line}) {
+    SCOPED_TRACE(int(kind));
+    Chart chart;
+    chart.setLocale(QLocale::c());
+    ChartSeries& s = chart.addSeries(kind);
+    s.setMarksVisible(true);
+    s.setMarksArrowLength(8);
+    s.addPoint(0, 1000);
+    s.addPoint(1, 5);
+    s.addPoint(2, 1000);
+    const Picture pic(chart);
+    const ChartLayout& L = pic.layout;
+    for (int i : {0, 2}) {
+      SCOPED_TRACE(i);
+      const QPoint anchor = L.pixel(s.points().x(i), 1000);
+      const int top = anchor.y() - 8 - L.markHeight + 1;  // the box's top edge
+      const int outside = i == 0 ? L.plotRect.left() - 3 : L.plotRect.right() + 3;
+      EXPECT_EQ(pic.at(QPoint(outside, top)), QColor(Qt::black));
+      EXPECT_EQ(pic.at(QPoint(anchor.x(), top)), QColor(Qt::black));
+    }
+  }
+}
+
+// A title line wider than the plot is centred over it and runs on over the
+// axis and the margins; only the chart's edge cuts it.
+TEST(ChartPainter, WideTitleIsCutOnlyAtTheChartsEdge) {
+  Chart chart;
+  chart.setLocale(QLocale::c());
+  ChartSeries& s = chart.addSeries(SeriesKind::Line);
+  s.addPoint(0, 1);
+  s.addPoint(1, 2);
+  chart.setTitleLines({QString(60, u'W')});
+  const Picture pic(chart);
+  const ChartLayout& L = pic.layout;
+  const QRect title = L.titleRect;
+  auto inkIn = [&](int from, int to) {
+    for (int x = from; x <= to; ++x)
+      for (int y = title.top(); y <= title.bottom(); ++y)
+        if (pic.at(QPoint(x, y)).lightness() < 128) return true;  // text, smoothed or not
+    return false;
+  };
+  // Ink left of the plot (over the axis labels' column) and up to the
+  // chart's edges, on both sides.
+  EXPECT_TRUE(inkIn(L.bounds.left(), L.plotRect.left() - 1));
+  EXPECT_TRUE(inkIn(L.plotRect.right() + 1, L.bounds.right()));
+  EXPECT_TRUE(inkIn(L.bounds.left(), L.bounds.left() + 2));
 }
 
 // A mark's box is its value's text, as "#,##0.###" spells it, character
@@ -347,5 +400,81 @@ INSTANTIATE_TEST_SUITE_P(
         MarkPictureCase{"ChartInAnOffsetRectangle",
                         [](Chart& c) { crowded(c, SeriesKind::Bar, 20000, 100, true); }, QRect(37, 21, 400, 300)}),
     [](const testing::TestParamInfo<MarkPictureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Values up to the largest doubles and down to the smallest: the plot is
+// still drawn (axes, the series' colour inside the plot), every point can
+// be found by a press on its pixel, and the axis and legend texts stay
+// short.
+struct ExtremeCase {
+  const char* name;
+  SeriesKind kind;
+  std::vector<std::pair<double, double>> points;
+};
+
+class ChartPainterExtremes : public ::testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(ChartPainterExtremes, PlotStillDrawsAndPointsStayClickable) {
+  const ExtremeCase& c = GetParam();
+  Chart chart;
+  chart.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  ChartSeries& s = chart.addSeries(c.kind);
+  s.setColorEachPoint(true);
+  s.setMarksVisible(true);
+  for (const auto& [x, y] : c.points) s.addPoint(x, y);
+  chart.setAxesVisible(c.kind != SeriesKind::Pie);  // as the pie editor shows it
+  const Picture pic(chart);
+  const ChartLayout& L = pic.layout;
+  ASSERT_TRUE(L.hasPlot());
+  for (double v : {L.axes.xMin, L.axes.xMax, L.axes.yMin, L.axes.yMax, L.xScale(), L.yScale()})
+    EXPECT_TRUE(std::isfinite(v)) << v;
+  EXPECT_GT(L.xScale(), 0);
+  EXPECT_GT(L.yScale(), 0);
+  // The plot is not blank: some pixel inside it has a series colour.
+  bool coloured = false;
+  for (int y = L.plotRect.top(); y <= L.plotRect.bottom() && !coloured; ++y)
+    for (int x = L.plotRect.left(); x <= L.plotRect.right() && !coloured; ++x) {
+      const QColor px = pic.at(QPoint(x, y));
+      for (int i = 0; i < s.count(); ++i) coloured |= px == chart.legendRow(i).color;
+    }
+  EXPECT_TRUE(coloured);
+  for (int i = 0; i < s.count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(chart.legendRow(i).text.size(), 24) << chart.legendRow(i).text.toStdString();
+    if (c.kind == SeriesKind::Pie) continue;
+    // A press on the point's own pixel (on the plot's edge where the point
+    // maps beyond it) finds the series.
+    const double px = s.points().x(i), py = s.points().y(i);
+    QPoint at = L.pixel(px, py);
+    at.setX(std::clamp(at.x(), L.plotRect.left(), L.plotRect.right()));
+    at.setY(std::clamp(at.y(), L.plotRect.top(), L.plotRect.bottom()));
+    if (c.kind == SeriesKind::Bar) {
+      // A bar lower than a pixel has nothing to press.
+      const QRect bar = L.barRect(0, px, py) & L.plotRect;
+      if (bar.height() < 1) continue;
+      at = bar.center();
+    }
+    EXPECT_TRUE(hitTest(chart, L, at)) << at.x() << "," << at.y();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ChartPainterExtremes,
+    ::testing::Values(
+        ExtremeCase{"area_1e300", SeriesKind::Area, {{0, 1}, {1, 1e300}, {2, 3}}},
+        ExtremeCase{"bar_1e300", SeriesKind::Bar, {{0, 1}, {1, 1e300}, {2, 3}}},
+        ExtremeCase{"line_largest", SeriesKind::Line, {{0, 1}, {1, std::numeric_limits<double>::max()}, {2, 3}}},
+        ExtremeCase{"area_both_largest", SeriesKind::Area,
+                    {{0, -std::numeric_limits<double>::max()}, {1, std::numeric_limits<double>::max()}}},
+        ExtremeCase{"line_x_largest", SeriesKind::Line,
+                    {{-std::numeric_limits<double>::max(), 1}, {std::numeric_limits<double>::max(), 2}}},
+        ExtremeCase{"area_smallest", SeriesKind::Area,
+                    {{0, std::numeric_limits<double>::denorm_min()}, {1, 2 * std::numeric_limits<double>::denorm_min()}}},
+        ExtremeCase{"line_tiny_steps", SeriesKind::Line, {{0, 1}, {1e-300, 2}, {2e-300, 3}}},
+        ExtremeCase{"pie_1e300", SeriesKind::Pie, {{0, 1}, {1, 1e300}, {2, 3}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -71,6 +71,35 @@ TEST(CentreOnScreen, FrameStandsInTheMiddleOfTheAvailableArea) {
   EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 1);
 }
 
+// The group frame's caption sits on its top line, and the line runs above a
+// control placed 16 pixels down, as the windows place their first labels.
+TEST(GroupBoxFrame, TopLineRunsAtHalfTheCaptionAboveTheFirstControl) {
+  QWidget window;
+  window.setFont(designFont(11));
+  GroupBox box(QStringLiteral("Вставка точек"), &window);
+  box.setGeometry(0, 0, 129, 217);
+  QLabel label(QStringLiteral("Х координата точки"), &box);
+  label.setGeometry(8, 16, 100, 13);
+  EXPECT_EQ(label.geometry(), QRect(8, 16, 100, 13));  // places stay measured from the box's top left
+  window.resize(140, 230);
+  window.show();
+  const QImage image = box.grab().toImage();
+  const QColor ground = box.palette().color(QPalette::Window);
+  // The first row that is not the box's ground, right of the caption.
+  const int x = box.width() - 10;
+  int line = -1;
+  for (int y = 0; y < image.height() && line < 0; ++y)
+    if (image.pixelColor(x, y) != ground) line = y;
+  EXPECT_LE(std::abs(line - box.frameTop()), 1) << line;
+  EXPECT_LT(line, label.y());
+  // The caption covers the line: the row is the ground left of the text.
+  const QRect caption = box.captionRect();
+  EXPECT_GE(caption.left(), 8);
+  EXPECT_LE(caption.bottom(), label.y());
+  EXPECT_EQ(image.pixelColor(caption.left(), line), ground);
+  EXPECT_NE(image.pixelColor(caption.left() - 2, line), ground);
+}
+
 // A window built of nested containers, each control numbered within its
 // parent in an order unlike the order of creation.
 struct TabChainFixture {
