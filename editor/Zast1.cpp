@@ -3,8 +3,10 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -76,7 +78,9 @@ TZastForm::TZastForm(QWidget* parent)
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::WindowText));
   setPalette(pal);
-  setAutoFillBackground(true);
+  // The content pixmap covers the whole window, background included: no
+  // fill before each paint.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 
   // "ScriptC" is seldom installed; a serif face stands in for it.
   QFont::insertSubstitutions(QStringLiteral("ScriptC"), {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
@@ -111,15 +115,66 @@ TZastForm::TZastForm(QWidget* parent)
   QPalette titlePalette = Label1->palette();
   titlePalette.setColor(QPalette::WindowText, Qt::red);
   Label1->setPalette(titlePalette);
+
+  // The window paints the labels from its content pixmap; their own paint
+  // events (one per label and pass, with a text layout each) are dropped.
+  for (QLabel* label : {Label2, Image1, Label1})
+    label->installEventFilter(this);
+}
+
+void TZastForm::renderContent(qreal ratio) {
+  QPixmap content(size() * ratio);
+  content.setDevicePixelRatio(ratio);
+  QPainter p(&content);
+  p.fillRect(rect(), palette().brush(backgroundRole()));
+  // Children in stacking order, each at its place; the pixmap's edges clip
+  // them as the window's do.
+  m_renderingContent = true;
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && !widget->isWindow() && !widget->isHidden())
+      widget->render(&p, widget->pos(), QRegion(), QWidget::DrawChildren);
+  }
+  m_renderingContent = false;
+  p.end();
+  m_content = content;
+}
+
+void TZastForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!p.isActive())
+    return;
+  // Rendered at the first paint and again only if the window's size or the
+  // pixel ratio of what it is painted on (the backing store) changes: a pass
+  // is one copy of ready pixels.
+  const qreal ratio = p.paintEngine()->paintDevice()->devicePixelRatio();
+  if (m_content.deviceIndependentSize() != QSizeF(size()) || m_content.devicePixelRatio() != ratio)
+    renderContent(ratio);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawPixmap(0, 0, m_content);
+}
+
+bool TZastForm::eventFilter(QObject* watched, QEvent* event) {
+  // Installed on the labels only.
+  if (event->type() == QEvent::Paint && !m_renderingContent)
+    return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void TZastForm::showPasses(int passes) {
   for (int i = 0; i < passes; ++i) {
+    // show() on the visible window costs next to nothing; it is kept so that
+    // each pass shows the window whatever happened to it before.
     show();
-    // On top of every window from the first pass on (it stays on top);
-    // raising it again each pass would only flood the window system.
+    // Brought to the front by the first pass and kept there by
+    // Qt::WindowStaysOnTopHint, so it is at the front in every pass; raising
+    // it again each pass would only send the window system a restacking
+    // request per pass.
     if (i == 0)
       raise();
+    // Painted and flushed to the window system before repaint() returns:
+    // the content pixmap copied into the backing store, then the window's
+    // rectangle (and nothing else) sent to the server.
     repaint();
     // Until the window system has mapped and exposed the window nothing of
     // it reaches the screen: let only the window system's own events run

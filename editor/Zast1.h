@@ -2,7 +2,14 @@
 
 // The splash window shown while the editor starts: borderless, on top, the
 // author's name, a picture and the words "ТЕКСТОВОЙ РЕДАКТОР" on black.
+//
+// The labels are the window's parts (their texts, fonts, colours and places
+// are what the window shows) but do not paint themselves: the window renders
+// its whole content (background, labels clipped to the window, the stretched
+// picture) once into a pixmap and each pass paints only that pixmap. The
+// labels are set up once in the constructor and not changed afterwards.
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -21,7 +28,17 @@ class TZastForm : public QWidget {
   void showPasses(int passes);
   int passesShown() const { return m_passes; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Renders the background and the labels into m_content at the window's
+  // size and the given pixel ratio.
+  void renderContent(qreal ratio);
+
+  QPixmap m_content;
+  bool m_renderingContent = false;
   int m_passes = 0;
 };
 

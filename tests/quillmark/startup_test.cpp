@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,6 +57,130 @@ TEST_F(Quillmark, SplashWindowAsDesigned) {
   splash.showPasses(3);
   EXPECT_TRUE(splash.isVisible());
   EXPECT_EQ(splash.passesShown(), 3);
+}
+
+TEST_F(Quillmark, SplashLabelsAsDesigned) {
+  TZastForm splash;
+  EXPECT_EQ(splash.Label2->text(), QStringLiteral("Команда разработчиков Quillmark"));
+  EXPECT_EQ(splash.Label2->geometry(), QRect(-8, 16, 439, 33));
+  EXPECT_EQ(splash.Label2->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+  EXPECT_EQ(splash.Label2->font().pixelSize(), 16);
+  EXPECT_TRUE(splash.Label2->font().bold());
+  EXPECT_TRUE(splash.Label2->font().italic());
+  EXPECT_EQ(splash.Label2->palette().color(QPalette::WindowText), splash.palette().color(QPalette::Base));
+
+  EXPECT_EQ(splash.Image1->geometry(), QRect(40, 64, 337, 289));
+
+  EXPECT_EQ(splash.Label1->geometry(), QRect(0, 367, 439, 25));
+  EXPECT_EQ(splash.Label1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+  EXPECT_EQ(splash.Label1->font().pixelSize(), 13);
+  EXPECT_EQ(splash.Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+  EXPECT_EQ(splash.palette().color(QPalette::Window), splash.palette().color(QPalette::WindowText));
+  splash.showPasses(1);
+  for (QLabel* label : {splash.Label2, splash.Image1, splash.Label1})
+    EXPECT_TRUE(label->isVisible()) << label->objectName().toStdString();
+}
+
+// A plain window with labels like the splash's, painted by Qt itself: what
+// the splash must look like.
+QImage plainSplashLook(const TZastForm& splash) {
+  QWidget window;
+  window.resize(splash.size());
+  window.setPalette(splash.palette());
+  window.setAutoFillBackground(true);
+  for (const QLabel* original : {splash.Label2, splash.Image1, splash.Label1}) {
+    auto* label = new QLabel(&window);
+    label->setGeometry(original->geometry());
+    label->setAlignment(original->alignment());
+    label->setFont(original->font());
+    label->setPalette(original->palette());
+    if (original->pixmap().isNull())
+      label->setText(original->text());
+    else
+      label->setPixmap(original->pixmap());
+  }
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(Quillmark, SplashPaintsItsLabelsClippedOnItsBackground) {
+  TZastForm splash;
+  const QImage expected = plainSplashLook(splash);
+  ASSERT_EQ(expected.size(), QSize(426, 416));
+  const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(shown == expected);
+
+  // What the passes send to the window system is the same picture.
+  splash.showPasses(2);
+  const QImage onScreen = splash.screen()->grabWindow(splash.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(onScreen.size(), expected.size());
+  EXPECT_TRUE(onScreen == expected);
+
+  // Black around the picture, the picture stretched into its frame.
+  EXPECT_EQ(shown.pixelColor(2, 2), QColor(Qt::black));
+  EXPECT_EQ(shown.pixelColor(423, 413), QColor(Qt::black));
+  const QImage picture = splash.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(shown.copy(splash.Image1->geometry()) == picture);
+  // The red title and the white name are there.
+  bool red = false, white = false;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      red |= splash.Label1->geometry().contains(x, y) && c == QColor(Qt::red);
+      white |= splash.Label2->geometry().contains(x, y) && c == splash.palette().color(QPalette::Base);
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(white);
+}
+
+// Counts the window's paint events and the pass each arrived in.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(TZastForm* splash) : m_splash(splash) { splash->installEventFilter(this); }
+  QList<int> passesAtPaint;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_splash && event->type() == QEvent::Paint)
+      passesAtPaint.append(m_splash->passesShown());
+    return false;
+  }
+
+ private:
+  TZastForm* m_splash;
+};
+
+TEST_F(Quillmark, EachSplashPassShowsAndRepaintsTheWindowOnce) {
+  TZastForm splash;
+  PaintCounter paints(&splash);
+  // The first pass shows the window; it is painted in that pass (by its
+  // exposure, where the window system exposes it at once, and by the pass's
+  // repaint).
+  splash.showPasses(1);
+  ASSERT_FALSE(paints.passesAtPaint.isEmpty());
+  EXPECT_EQ(paints.passesAtPaint.count(0), paints.passesAtPaint.size());
+  EXPECT_TRUE(splash.windowHandle()->isExposed());
+
+  // From then on one paint per pass, delivered inside it (before the pass
+  // is counted).
+  paints.passesAtPaint.clear();
+  splash.showPasses(5);
+  EXPECT_EQ(paints.passesAtPaint, (QList<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(splash.passesShown(), 6);
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_TRUE(splash.windowHandle()->isExposed());
+  EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(QApplication::topLevelAt(splash.geometry().center()), &splash);
+
+  // A hidden window is shown and painted again by the next pass.
+  splash.hide();
+  paints.passesAtPaint.clear();
+  splash.showPasses(2);
+  EXPECT_TRUE(splash.isVisible());
+  ASSERT_FALSE(paints.passesAtPaint.isEmpty());
+  EXPECT_EQ(paints.passesAtPaint.first(), 6);
+  EXPECT_EQ(paints.passesAtPaint.last(), 7);
+  EXPECT_EQ(paints.passesAtPaint.count(7), 1);
 }
 
 TEST_F(Quillmark, StatusPanelsFillAtTheFirstTicks) {
