@@ -19,6 +19,9 @@
 //   FlushOnly       the backing store flushed to the window, then one round
 //                   trip so the server keeps up (as the next paint waits).
 //   RoundTrip       one request and its reply, nothing else.
+//
+// CPU times are the process's (Qt's X event reader thread included), not
+// the X server's.
 
 #include "Zast1.h"
 
@@ -156,7 +159,7 @@ void Passes(benchmark::State& state) {
       state.counters["xserver_cpu_us_per_pass"] = (cpu1 - cpu0) * 1e6 / passes;
   }
 }
-BENCHMARK(Passes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Passes)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Passes40000(benchmark::State& state) {
   TZastForm& w = splash();
@@ -176,7 +179,7 @@ void Passes40000(benchmark::State& state) {
       state.counters["xserver_cpu_s"] = xserverCpuSeconds() - cpu0;
   }
 }
-BENCHMARK(Passes40000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Passes40000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime()->MeasureProcessCPUTime();
 
 void Show(benchmark::State& state) {
   TZastForm& w = splash();
@@ -184,7 +187,7 @@ void Show(benchmark::State& state) {
     w.show();
   state.counters["visible"] = w.isVisible();
 }
-BENCHMARK(Show)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Show)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Raise(benchmark::State& state) {
   TZastForm& w = splash();
@@ -194,7 +197,7 @@ void Raise(benchmark::State& state) {
     roundTrip(c);  // the server's part of it
   }
 }
-BENCHMARK(Raise)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Raise)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Repaint(benchmark::State& state) {
   TZastForm& w = splash();
@@ -202,7 +205,7 @@ void Repaint(benchmark::State& state) {
     w.repaint();
   roundTrip(xcbConnection());
 }
-BENCHMARK(Repaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Repaint)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void PaintOnly(benchmark::State& state) {
   TZastForm& w = splash();
@@ -215,7 +218,7 @@ void PaintOnly(benchmark::State& state) {
   }
   state.counters["pixels"] = all.width() * all.height();
 }
-BENCHMARK(PaintOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PaintOnly)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void FlushOnly(benchmark::State& state) {
   TZastForm& w = splash();
@@ -227,7 +230,7 @@ void FlushOnly(benchmark::State& state) {
     roundTrip(c);
   }
 }
-BENCHMARK(FlushOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FlushOnly)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void RoundTrip(benchmark::State& state) {
   splash();
@@ -235,7 +238,7 @@ void RoundTrip(benchmark::State& state) {
   for (auto _ : state)
     roundTrip(c);
 }
-BENCHMARK(RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
