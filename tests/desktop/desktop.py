@@ -129,11 +129,19 @@ def wait_for(what, probe, deadline=None, poll=POLL):
         except ProgramEnded:
             raise
         except Exception as e:  # noqa: BLE001 - a moving tree raises all kinds
+            if app_gone(e):
+                raise ProgramEnded(f"waiting for {what}, the program left the accessibility bus: {e}") from None
             last = e
         if time.monotonic() >= limit:
             seconds = DEADLINE if deadline is None else deadline
             raise TimedOut(f"timed out after {seconds:g} s waiting for {what} (last seen: {last!r})")
         time.sleep(poll)
+
+
+def app_gone(error):
+    """Whether an error of the accessibility library says that the program
+    it asked is no longer there (no wait on it can succeed then)."""
+    return "application no longer exists" in str(error)
 
 
 # ---------------------------------------------------------------------------
@@ -967,8 +975,13 @@ class FileDialog:
         def closed():
             # A dialog that ends the program (a save on exit) closes with it;
             # how the program ended is for the test to judge.
-            if not self.program.running() or not self.showing():
-                return True
+            try:
+                if not self.program.running() or not self.showing():
+                    return True
+            except Exception as e:  # noqa: BLE001
+                if app_gone(e) or isinstance(e, ProgramEnded):
+                    return True
+                raise
             # The name completer may have taken the first Enter.
             if retry_key and time.monotonic() - presses[-1] > 2 and self._completer_showing():
                 self.desktop.key(retry_key)
