@@ -68,17 +68,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void TForm1::Button1Click(QObject*) { editor::backToChooser(this); }
-void TForm1::Memo1Change(QObject*) { editor::setTitleFromMemo(*this); }
-void TForm1::Edit1KeyPress(QObject*, QChar& key) { editor::barKeyFilter(key); }
+void TForm1::Button1Click(QObject*) { charteditor::backToChooser(this); }
+void TForm1::Memo1Change(QObject*) { charteditor::setTitleFromMemo(*this); }
+void TForm1::Edit1KeyPress(QObject*, QChar& key) { charteditor::barKeyFilter(key); }
 
 void TForm1::Button2Click(QObject*) {
-  const double x = editor::readCoordinate(Edit1);
-  const double y = editor::readCoordinate(Edit2);
+  const double x = charteditor::readCoordinate(Edit1);
+  const double y = charteditor::readCoordinate(Edit2);
   Series6->addPoint(x, y);
 }
 
-void TForm1::CheckBox1Click(QObject*) { editor::setLegendFromCheckBox(*this); }
+void TForm1::CheckBox1Click(QObject*) { charteditor::setLegendFromCheckBox(*this); }
 
 void TForm1::Series6Click(QObject*, int valueIndex, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
   if (CheckBox2->isChecked())
@@ -89,7 +89,7 @@ void TForm1::SpinEdit1Change(QObject*) { Chart1->chart().setMargin(MarginSide::L
 void TForm1::SpinEdit2Change(QObject*) { Chart1->chart().setMargin(MarginSide::Right, SpinEdit2->value()); }
 void TForm1::SpinEdit3Change(QObject*) { Chart1->chart().setMargin(MarginSide::Bottom, SpinEdit3->value()); }
 void TForm1::SpinEdit4Change(QObject*) { Chart1->chart().setMargin(MarginSide::Top, SpinEdit4->value()); }
-void TForm1::Button3Click(QObject*) { editor::previewChart(*this); }
+void TForm1::Button3Click(QObject*) { charteditor::previewChart(*this); }
 
 // Closing the bar editor (and the editors derived from it) ends the program.
 void TForm1::FormClose(QObject*) { QApplication::quit(); }

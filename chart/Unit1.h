@@ -6,7 +6,7 @@
 // declares a handler of the same name replaces it for every control that
 // names it. Each handler acts on the window that received the event.
 
-#include "editorpanel.h"
+#include "charteditorwindow.h"
 
 #include <QHash>
 #include <QWidget>

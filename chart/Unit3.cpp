@@ -1,12 +1,12 @@
 #include "Unit3.h"
 
 #include "application.h"
+#include "bmpfile.h"
 #include "errors.h"
 #include "safefile.h"
 #include "taborder.h"
 #include "widgets.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -78,15 +78,6 @@ void TForm3::setPicture(const QImage& picture) { Image1->setPicture(picture); }
 void TForm3::resizeEvent(QResizeEvent* event) {
   Image1->setGeometry(rect());
   QWidget::resizeEvent(event);
-}
-
-QByteArray bmpBytes(const QImage& picture) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!picture.save(&buffer, "BMP"))
-    return {};
-  return bytes;
 }
 
 void TForm3::Button1Click(QObject*) {

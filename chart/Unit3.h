@@ -60,6 +60,3 @@ class TForm3 : public QWidget {
 
 // The program-wide reference to the preview window.
 extern TForm3* Form3;
-
-// A picture as the bytes of a BMP file; empty when it cannot be encoded.
-QByteArray bmpBytes(const QImage& picture);

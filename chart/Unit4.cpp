@@ -31,21 +31,21 @@ TForm4::TForm4(QWidget* parent) : TForm1(parent) {
 }
 
 void TForm4::Button2Click(QObject*) {
-  const double x = editor::readCoordinate(Edit1);
-  const double y = editor::readCoordinate(Edit2);
+  const double x = charteditor::readCoordinate(Edit1);
+  const double y = charteditor::readCoordinate(Edit2);
   Series1->addPoint(x, y);
 }
 
-void TForm4::Button1Click(QObject*) { editor::backToChooser(this); }
-void TForm4::Memo1Change(QObject*) { editor::setTitleFromMemo(*this); }
-void TForm4::Edit1KeyPress(QObject*, QChar& key) { editor::lineKeyFilter(key); }
+void TForm4::Button1Click(QObject*) { charteditor::backToChooser(this); }
+void TForm4::Memo1Change(QObject*) { charteditor::setTitleFromMemo(*this); }
+void TForm4::Edit1KeyPress(QObject*, QChar& key) { charteditor::lineKeyFilter(key); }
 
 void TForm4::Series1Click(QObject*, int valueIndex, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
   if (CheckBox2->isChecked())
     Series1->deletePoint(valueIndex);
 }
 
-void TForm4::CheckBox1Click(QObject*) { editor::setLegendFromCheckBox(*this); }
+void TForm4::CheckBox1Click(QObject*) { charteditor::setLegendFromCheckBox(*this); }
 void TForm4::SpinEdit4Change(QObject*) { Chart1->chart().setMargin(MarginSide::Top, SpinEdit4->value()); }
 void TForm4::SpinEdit3Change(QObject*) { Chart1->chart().setMargin(MarginSide::Bottom, SpinEdit3->value()); }
 void TForm4::SpinEdit1Change(QObject*) { Chart1->chart().setMargin(MarginSide::Left, SpinEdit1->value()); }

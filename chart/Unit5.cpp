@@ -54,11 +54,11 @@ void TForm5::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm5::Button1Click(QObject*) { editor::backToChooser(this); }
+void TForm5::Button1Click(QObject*) { charteditor::backToChooser(this); }
 
 void TForm5::Button2Click(QObject*) {
-  const double x = editor::readCoordinate(Edit1);
-  const double y = editor::readCoordinate(Edit2);
+  const double x = charteditor::readCoordinate(Edit1);
+  const double y = charteditor::readCoordinate(Edit2);
   Series6->addPoint(x, y);
 }
 
@@ -67,11 +67,11 @@ void TForm5::Series6Click(QObject*, int valueIndex, Qt::MouseButton, Qt::Keyboar
     Series6->deletePoint(valueIndex);
 }
 
-void TForm5::Edit1KeyPress(QObject*, QChar& key) { editor::lineKeyFilter(key); }
-void TForm5::CheckBox1Click(QObject*) { editor::setLegendFromCheckBox(*this); }
-void TForm5::Memo1Change(QObject*) { editor::setTitleFromMemo(*this); }
+void TForm5::Edit1KeyPress(QObject*, QChar& key) { charteditor::lineKeyFilter(key); }
+void TForm5::CheckBox1Click(QObject*) { charteditor::setLegendFromCheckBox(*this); }
+void TForm5::Memo1Change(QObject*) { charteditor::setTitleFromMemo(*this); }
 void TForm5::SpinEdit4Change(QObject*) { Chart1->chart().setMargin(MarginSide::Top, SpinEdit4->value()); }
 void TForm5::SpinEdit3Change(QObject*) { Chart1->chart().setMargin(MarginSide::Bottom, SpinEdit3->value()); }
 void TForm5::SpinEdit1Change(QObject*) { Chart1->chart().setMargin(MarginSide::Left, SpinEdit1->value()); }
 void TForm5::SpinEdit2Change(QObject*) { Chart1->chart().setMargin(MarginSide::Right, SpinEdit2->value()); }
-void TForm5::Button3Click(QObject*) { editor::previewChart(*this); }
+void TForm5::Button3Click(QObject*) { charteditor::previewChart(*this); }

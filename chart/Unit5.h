@@ -3,7 +3,7 @@
 // The area chart editor: a window of its own that repeats the bar editor's
 // window (built by the same code) with an area series.
 
-#include "editorpanel.h"
+#include "charteditorwindow.h"
 
 #include <QWidget>
 

@@ -58,17 +58,17 @@ TForm6::TForm6(QWidget* parent) : TForm4(parent) {
   fitPanelContent();
 }
 
-void TForm6::Button1Click(QObject*) { editor::backToChooser(this); }
+void TForm6::Button1Click(QObject*) { charteditor::backToChooser(this); }
 
 void TForm6::Button2Click(QObject*) {
   // The hidden X field always reads 0, so slices keep their order of insertion.
-  const double x = editor::readCoordinate(Edit1);
-  const double value = editor::readCoordinate(Edit2);
+  const double x = charteditor::readCoordinate(Edit1);
+  const double value = charteditor::readCoordinate(Edit2);
   Series2->addPoint(x, value);
 }
 
-void TForm6::Edit1KeyPress(QObject*, QChar& key) { editor::lineKeyFilter(key); }
-void TForm6::CheckBox1Click(QObject*) { editor::setLegendFromCheckBox(*this); }
+void TForm6::Edit1KeyPress(QObject*, QChar& key) { charteditor::lineKeyFilter(key); }
+void TForm6::CheckBox1Click(QObject*) { charteditor::setLegendFromCheckBox(*this); }
 
 void TForm6::Series1Click(QObject*, int valueIndex, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
   if (CheckBox2->isChecked())

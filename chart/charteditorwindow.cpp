@@ -1,8 +1,9 @@
-#include "editorpanel.h"
+#include "charteditorwindow.h"
 
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
+#include "bmpfile.h"
 #include "chartview.h"
 #include "dialogs.h"
 #include "errors.h"
@@ -170,7 +171,7 @@ void EditorControls::applyFirstScroll() {
   bar->setValue(firstScroll == FirstScroll::Bottom ? bar->maximum() : 0);
 }
 
-namespace editor {
+namespace charteditor {
 
 QStringList memoLines(const QPlainTextEdit* memo) {
   const QString text = memo->toPlainText();
@@ -235,4 +236,4 @@ void lineKeyFilter(QChar& key) {
   key = QChar(0);
 }
 
-}  // namespace editor
+}  // namespace charteditor

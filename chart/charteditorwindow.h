@@ -57,7 +57,7 @@ struct EditorControls {
 };
 
 // The window's handlers that the editors share.
-namespace editor {
+namespace charteditor {
 
 // The chart's title lines are the memo's lines, blank ones included; an
 // empty memo gives no title line.
@@ -80,4 +80,4 @@ inline const QString kSnapshotFile = QStringLiteral("Plotvane.bmp");
 void barKeyFilter(QChar& key);
 void lineKeyFilter(QChar& key);
 
-}  // namespace editor
+}  // namespace charteditor

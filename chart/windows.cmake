@@ -15,7 +15,7 @@ target_link_libraries(plotvane_icon PUBLIC Qt6::Gui)
 
 add_library(plotvane_lib STATIC
   chartkindspicture.cpp chartkindspicture.h ${chartkinds_source}
-  editorpanel.cpp editorpanel.h
+  charteditorwindow.cpp charteditorwindow.h
   plotvanestartup.cpp plotvanestartup.h
   spinedit.cpp spinedit.h
   Unit1.cpp Unit1.h
