@@ -25,6 +25,14 @@
 // a paragraph's block is created when its first text (or its \par) arrives,
 // and its alignment is checked again at its \par. A \par at the very end
 // therefore adds no empty paragraph after it.
+//
+// Bytes of text (\'hh, or 8-bit bytes written as they are) are read in the
+// code page of the run's font: its \cpg, else its \fcharset, else the
+// document's \ansicpg (or \mac, \pc, \pca). In the East Asian double-byte
+// pages a lead byte and the byte after it are one character; the trail byte
+// may be another \'hh, an escaped \\, \{ or \}, or a plain character.
+// Fonts in the symbol charset keep their own characters, mapped to Unicode
+// for the fonts the reader knows (Symbol, Wingdings).
 
 namespace {
 
@@ -36,6 +44,7 @@ constexpr int kMaxFontNameLength = 256;
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMinHalfPoints = 2;
 constexpr int kMaxHalfPoints = 3276;
+constexpr int kMacRoman = 10000;
 
 // Upr: an old-style {\upr{ANSI text}{\*\ud{Unicode text}}} pair, of which
 // only the Unicode text is shown.
@@ -64,15 +73,21 @@ struct GroupState {
   bool hidden = false;  // \v text is not shown
 };
 
+// What the bytes of a font in the symbol charset stand for. Private: a
+// symbol font the reader does not know, whose bytes above 0x7F keep their
+// values in the private use area at U+F000, as Windows has them.
+enum class Symbols : std::uint8_t { None, Private, Symbol, Wingdings };
+
 struct FontEntry {
   QString name;
   const CodePage* page = nullptr;  // nullptr: the document's code page
-  bool symbol = false;
+  int charset = -1;                // -1: no \fcharset
+  Symbols symbols = Symbols::None;
 };
 
 enum class Kw : std::uint8_t {
-  FontTable, ColorTable, SkipDest, Upr, Ud,
-  Deff, AnsiCpg, Ansi, Pc, Pca,
+  FontTable, ColorTable, SkipDest, GroupDest, Upr, Ud, NestTableProps,
+  Deff, AnsiCpg, Ansi, Mac, Pc, Pca,
   F, FCharset, Cpg,
   Red, Green, Blue,
   Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Hidden,
@@ -100,13 +115,25 @@ const std::unordered_map<std::string_view, KwInfo>& keywords() {
           "datastore", "xmlnstbl", "pn", "pgdsctbl", "filetbl", "private", "nonshppict",
           "shppict", "generator", "userprops", "docvar", "template", "buptim",
           "operator", "title", "subject", "author", "keywords", "comment", "doccomm",
-          "company", "creatim", "revtim", "printim", "mmathPr", "fchars", "lchars"})
+          "company", "creatim", "revtim", "printim", "mmathPr", "fchars", "lchars",
+          "wgrffmtfilter", "nonesttables"})
       t[d] = {Kw::SkipDest};
+    // Old-style paragraph numbering. \pn holds a paragraph's numbering, and
+    // \pnseclvlN the numbering of a level for the whole section; \pntxtb and
+    // \pntxta are the text before and after the number. Some writers leave
+    // out the \* of these groups, or write \pnlvlN and its kin as groups of
+    // their own; when such a word opens its group, the group is skipped.
+    // The number itself, as formatted for readers that do not number
+    // paragraphs, is the text of {\pntext ...} (and of {\listtext ...} for
+    // the newer lists): it is shown, as the only trace of the numbering.
+    for (const char* d : {"pnseclvl", "pnlvl", "pnlvlblt", "pnlvlbody", "pnlvlcont", "pntxta", "pntxtb"})
+      t[d] = {Kw::GroupDest};
     t["upr"] = {Kw::Upr};
     t["ud"] = {Kw::Ud};
     t["deff"] = {Kw::Deff};
     t["ansicpg"] = {Kw::AnsiCpg};
     t["ansi"] = {Kw::Ansi};
+    t["mac"] = {Kw::Mac};
     t["pc"] = {Kw::Pc};
     t["pca"] = {Kw::Pca};
     t["f"] = {Kw::F};
@@ -134,12 +161,17 @@ const std::unordered_map<std::string_view, KwInfo>& keywords() {
     t["qr"] = {Kw::Qr};
     t["qj"] = {Kw::Qj};
     t["qd"] = {Kw::Qj};
-    for (const char* p : {"par", "sect", "page", "row"})
+    // Table rows become paragraphs and their cells end in tabs, nested
+    // tables' ones as well. {\*\nesttableprops ...} holds a nested row's
+    // properties and ends in its \nestrow; {\nonesttables ...} repeats the
+    // nested cells' text for readers without nested tables.
+    for (const char* p : {"par", "sect", "page", "row", "nestrow"})
       t[p] = {Kw::Par};
     t["line"] = {Kw::Char, 0x2028};
     t["tab"] = {Kw::Char, u'\t'};
     t["cell"] = {Kw::Char, u'\t'};
     t["nestcell"] = {Kw::Char, u'\t'};
+    t["nesttableprops"] = {Kw::NestTableProps};
     t["emdash"] = {Kw::Char, 0x2014};
     t["endash"] = {Kw::Char, 0x2013};
     t["emspace"] = {Kw::Char, 0x2003};
@@ -175,34 +207,153 @@ int hexValue(unsigned char c) {
   return -1;
 }
 
-const CodePage* singleBytePage(int windowsNumber) {
+// A code page for text by its Windows number: a single-byte page (the
+// Macintosh ones included) or an East Asian double-byte one; nullptr if the
+// number is none of these.
+const CodePage* textPage(int windowsNumber) {
+  if (const CodePage* page = CodePage::doubleByte(windowsNumber))
+    return page;
   const CodePage* page = CodePage::byWindowsNumber(windowsNumber);
   return page && page->isSingleByte() ? page : nullptr;
 }
 
-// The code page of a font's \fcharset; nullptr for the document's own.
-const CodePage* charsetPage(int charset) {
+// The code page of a font's \fcharset; nullptr for the document's own. The
+// ANSI charset of a Macintosh document (\mac or \ansicpg10000) is its Roman
+// page, the one its writer's Western text is in.
+const CodePage* charsetPage(int charset, const CodePage* documentPage) {
   switch (charset) {
-    case 0: return singleBytePage(1252);
-    case 161: return singleBytePage(1253);
-    case 162: return singleBytePage(1254);
-    case 163: return singleBytePage(1258);
-    case 177: return singleBytePage(1255);
-    case 178: return singleBytePage(1256);
-    case 186: return singleBytePage(1257);
-    case 204: return singleBytePage(1251);
-    case 222: return singleBytePage(874);
-    case 238: return singleBytePage(1250);
-    case 255: return singleBytePage(437);
+    case 0: {
+      const CodePage* macRoman = textPage(kMacRoman);
+      return documentPage && documentPage == macRoman ? macRoman : textPage(1252);
+    }
+    case 77: return textPage(kMacRoman);
+    case 88: return textPage(10029);
+    case 89: return textPage(10007);
+    case 128: return textPage(932);
+    case 129: return textPage(949);
+    case 130: return textPage(1361);
+    case 134: return textPage(936);
+    case 136: return textPage(950);
+    case 161: return textPage(1253);
+    case 162: return textPage(1254);
+    case 163: return textPage(1258);
+    case 177: return textPage(1255);
+    case 178: return textPage(1256);
+    case 186: return textPage(1257);
+    case 204: return textPage(1251);
+    case 222: return textPage(874);
+    case 238: return textPage(1250);
+    case 254:
+    case 255: return textPage(437);
     default: return nullptr;
   }
+}
+
+// The Symbol font's characters for the bytes 0x20..0xFF; 0 where it has
+// none. The pieces of large brackets, braces and integrals are the Unicode
+// ones made for them; the bar at 0x60 that extends a radical sign is shown
+// as an overline.
+constexpr char16_t kSymbolFont[224] = {
+    // 0x20
+    u' ', u'!', 0x2200, u'#', 0x2203, u'%', u'&', 0x220B,
+    u'(', u')', 0x2217, u'+', u',', 0x2212, u'.', u'/',
+    // 0x30
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
+    u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
+    // 0x40: ≅ and the Greek capitals
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,
+    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+    // 0x50
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,
+    0x039E, 0x03A8, 0x0396, u'[', 0x2234, u']', 0x22A5, u'_',
+    // 0x60: the Greek small letters
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
+    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
+    // 0x70
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,
+    0x03BE, 0x03C8, 0x03B6, u'{', u'|', u'}', 0x223C, 0,
+    // 0x80..0x9F: none
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xA0: €, ϒ, ′, ≤, ⁄, ∞, ƒ, card suits and arrows
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,
+    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
+    // 0xB0: °, ±, ″, ≥, ×, ∝, ∂, the bullet, ÷, ≠, ≡, ≈, …, arrow pieces, ↵
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,
+    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
+    // 0xC0: ℵ, ℑ, ℜ, ℘ and set operators
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,
+    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
+    // 0xD0: ∠, ∇, serif ®©™, ∏, √, ⋅, ¬, ∧, ∨ and double arrows
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,
+    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
+    // 0xE0: ◊, ⟨, sans-serif ®©™, ∑ and bracket pieces
+    0x25CA, 0x27E8, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,
+    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
+    // 0xF0: ⟩, ∫, integral and bracket pieces
+    0, 0x27E9, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
+    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
+};
+
+// The Wingdings characters that documents use most: list bullets, check
+// marks and faces. 0 for the others.
+char16_t wingdingsChar(unsigned char b) {
+  switch (b) {
+    case 0x4A: return 0x263A;  // ☺
+    case 0x4C: return 0x2639;  // ☹
+    case 0x6C: return 0x25CF;  // ●
+    case 0x6E: return 0x25A0;  // ■
+    case 0x6F: return 0x25A1;  // □
+    case 0x71: return 0x2751;  // ❑
+    case 0x75: return 0x25C6;  // ◆
+    case 0x76: return 0x2756;  // ❖
+    case 0xA7: return 0x25AA;  // ▪
+    case 0xD8: return 0x27A2;  // ➢
+    case 0xFB: return 0x2717;  // ✗
+    case 0xFC: return 0x2713;  // ✓
+    case 0xFD: return 0x2612;  // ☒
+    case 0xFE: return 0x2611;  // ☑
+    default: return 0;
+  }
+}
+
+// The Unicode character of a byte in a known symbol font; 0 if the reader
+// does not know it.
+char16_t knownSymbol(Symbols symbols, unsigned char b) {
+  switch (symbols) {
+    case Symbols::Symbol: return b >= 0x20 ? kSymbolFont[b - 0x20] : 0;
+    case Symbols::Wingdings: return wingdingsChar(b);
+    default: return 0;
+  }
+}
+
+// The character of a byte in a symbol font: a known one, else the byte as
+// Windows keeps it.
+char16_t symbolChar(Symbols symbols, unsigned char b) {
+  if (const char16_t c = knownSymbol(symbols, b))
+    return c;
+  return b < 0x80 ? char16_t(b) : char16_t(0xF000 | b);
+}
+
+// Symbol and Wingdings are known by name, in the symbol charset or, as some
+// writers put them, with no charset or the ANSI one. Any other font of the
+// symbol charset keeps its bytes; a font that names a real charset is read
+// in it, whatever its name.
+Symbols symbolsOf(const FontEntry& f) {
+  if (f.charset == 2 || f.charset == -1 || f.charset == 0) {
+    if (f.name.compare(u"Symbol", Qt::CaseInsensitive) == 0)
+      return Symbols::Symbol;
+    if (f.name.compare(u"Wingdings", Qt::CaseInsensitive) == 0)
+      return Symbols::Wingdings;
+  }
+  return f.charset == 2 ? Symbols::Private : Symbols::None;
 }
 
 class RtfReader {
  public:
   RtfReader(const QByteArray& bytes, QTextDocument& document)
       : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_cursor(&document) {
-    m_docPage = singleBytePage(1252);
+    m_docPage = textPage(1252);
     m_stack.reserve(64);
     m_stack.push_back(GroupState{});
     m_pending.reserve(1024);
@@ -223,7 +374,9 @@ class RtfReader {
   void asciiRun();
 
   bool skipFallback();
-  char16_t decodeByte(unsigned char b);
+  void codeByte(unsigned char b);
+  void releaseLead();
+  Symbols runSymbols();
   void character(char16_t c);
   void unicode(int value);
   void append(char16_t c);
@@ -237,6 +390,7 @@ class RtfReader {
   void finish();
 
   const FontEntry* font(int index) const;
+  const FontEntry* currentFont() const;
   const QTextCharFormat& charFormat(const CharProps& props);
   static QTextBlockFormat blockFormat(Align align);
 
@@ -253,6 +407,11 @@ class RtfReader {
   int m_overflow = 0;
   bool m_done = false;
   int m_skip = 0;  // fallback characters still to skip after \uN
+  bool m_groupStart = false;  // nothing but \* read since the last {
+
+  // A double-byte character's lead byte, waiting for its trail byte.
+  unsigned char m_lead = 0;
+  const CodePage* m_leadPage = nullptr;
 
   // Document tables.
   const CodePage* m_docPage = nullptr;
@@ -283,6 +442,12 @@ class RtfReader {
   CharProps m_lastProps;
   QTextCharFormat m_lastFormat;
   bool m_haveLast = false;
+
+  // Whether the font table has a font whose plain text is symbols (Symbol,
+  // Wingdings), and the symbols of the font last asked for (INT_MIN: none).
+  bool m_haveSymbolText = false;
+  int m_symbolsFont = INT_MIN;
+  Symbols m_symbolsOfFont = Symbols::None;
 };
 
 void RtfReader::run() {
@@ -307,7 +472,8 @@ void RtfReader::run() {
         ++m_p;
         break;
       default:
-        if (c >= 0x20 && c < 0x80 && m_skip == 0 && state().dest == Dest::Text && !state().hidden) {
+        if (c >= 0x20 && c < 0x80 && m_skip == 0 && m_lead == 0 && state().dest == Dest::Text &&
+            !state().hidden) {
           asciiRun();
         } else {
           ++m_p;
@@ -359,7 +525,9 @@ void RtfReader::controlSequence() {
 }
 
 void RtfReader::openGroup() {
+  releaseLead();
   m_skip = 0;
+  m_groupStart = true;
   if (static_cast<int>(m_stack.size()) >= kMaxDepth) {
     ++m_overflow;
     return;
@@ -368,7 +536,9 @@ void RtfReader::openGroup() {
 }
 
 bool RtfReader::closeGroup() {
+  releaseLead();
   m_skip = 0;
+  m_groupStart = false;
   if (depth() <= 1) {
     // The outermost group ends the document; what follows it is ignored.
     finish();
@@ -402,6 +572,8 @@ bool RtfReader::skipFallback() {
 }
 
 void RtfReader::controlSymbol(unsigned char c) {
+  if (c != '*')
+    m_groupStart = false;
   if (c == '\'') {
     int value = 0;
     int digits = 0;
@@ -413,19 +585,24 @@ void RtfReader::controlSymbol(unsigned char c) {
       ++digits;
       ++m_p;
     }
-    if (skipFallback() || digits == 0)
+    if (skipFallback())
       return;
-    character(decodeByte(static_cast<unsigned char>(value)));
+    if (digits == 0)
+      releaseLead();
+    else
+      codeByte(static_cast<unsigned char>(value));
     return;
   }
   if (skipFallback())
     return;
+  // The escaped bytes are text bytes like any other: the trail byte of a
+  // double-byte character may be one of them.
+  if (c == '\\' || c == '{' || c == '}') {
+    codeByte(c);
+    return;
+  }
+  releaseLead();
   switch (c) {
-    case '\\':
-    case '{':
-    case '}':
-      character(c);
-      break;
     case '~':
       character(0x00A0);
       break;
@@ -448,6 +625,9 @@ void RtfReader::controlSymbol(unsigned char c) {
 }
 
 void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
+  const bool opensGroup = m_groupStart;
+  m_groupStart = false;
+  releaseLead();
   const auto& table = keywords();
   const auto found = table.find(name);
   if (skipFallback()) {
@@ -479,6 +659,16 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
     case Kw::SkipDest:
       s.dest = Dest::Skip;
       break;
+    case Kw::GroupDest:
+      if (opensGroup)
+        s.dest = Dest::Skip;
+      break;
+    case Kw::NestTableProps:
+      // Known, so not skipped for its \*: its \nestrow ends the nested row,
+      // and text that some writers put here is the nested cells' own.
+      if (m_overflow == 0 && m_stack.size() >= 2 && m_stack[m_stack.size() - 2].dest == Dest::Text)
+        s.dest = Dest::Text;
+      break;
     case Kw::Upr:
       s.dest = Dest::Upr;
       break;
@@ -493,17 +683,20 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
       }
       break;
     case Kw::AnsiCpg:
-      if (const CodePage* page = hasParam ? singleBytePage(param) : nullptr)
+      if (const CodePage* page = hasParam ? textPage(param) : nullptr)
         m_docPage = page;
       break;
     case Kw::Ansi:
-      m_docPage = singleBytePage(1252);
+      m_docPage = textPage(1252);
+      break;
+    case Kw::Mac:
+      m_docPage = textPage(kMacRoman);
       break;
     case Kw::Pc:
-      m_docPage = singleBytePage(437);
+      m_docPage = textPage(437);
       break;
     case Kw::Pca:
-      m_docPage = singleBytePage(850);
+      m_docPage = textPage(850);
       break;
     case Kw::F:
       if (s.dest == Dest::FontTable)
@@ -515,15 +708,16 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
       if (s.dest == Dest::FontTable) {
         if (!m_fontOpen)
           beginFont(m_nextFontNumber);
-        m_font.symbol = param == 2;
-        m_font.page = charsetPage(param);
+        m_font.charset = hasParam ? param : 0;
+        m_font.symbols = m_font.charset == 2 ? Symbols::Private : Symbols::None;
+        m_font.page = charsetPage(m_font.charset, m_docPage);
       }
       break;
     case Kw::Cpg:
       if (s.dest == Dest::FontTable && hasParam) {
         if (!m_fontOpen)
           beginFont(m_nextFontNumber);
-        if (const CodePage* page = singleBytePage(param))
+        if (const CodePage* page = textPage(param))
           m_font.page = page;
       }
       break;
@@ -604,6 +798,7 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
 }
 
 void RtfReader::textByte(unsigned char c) {
+  m_groupStart = false;
   if (skipFallback())
     return;
   switch (state().dest) {
@@ -616,6 +811,7 @@ void RtfReader::textByte(unsigned char c) {
       return;
     case Dest::FontTable:
       if (c == ';') {
+        releaseLead();
         commitFont();
         return;
       }
@@ -623,10 +819,13 @@ void RtfReader::textByte(unsigned char c) {
     case Dest::Text:
       break;
   }
+  if (c >= 0x20) {
+    codeByte(c);
+    return;
+  }
+  releaseLead();
   if (c == '\t')
     character(u'\t');
-  else if (c >= 0x20)
-    character(c < 0x80 ? char16_t(c) : decodeByte(c));
   // Other control bytes are not text.
 }
 
@@ -639,21 +838,76 @@ void RtfReader::asciiRun() {
       break;
     ++m_p;
   }
+  m_groupStart = false;
   releaseHighSurrogate();
   prepareText();
-  m_pending.append(QLatin1StringView(start, m_p - start));
+  const Symbols symbols = m_haveSymbolText ? runSymbols() : Symbols::None;
+  if (symbols == Symbols::Symbol || symbols == Symbols::Wingdings) {
+    for (const char* p = start; p < m_p; ++p)
+      m_pending += QChar(symbolChar(symbols, static_cast<unsigned char>(*p)));
+  } else {
+    m_pending.append(QLatin1StringView(start, m_p - start));
+  }
 }
 
-char16_t RtfReader::decodeByte(unsigned char b) {
-  if (b < 0x80)
-    return b;
-  const FontEntry* f = state().dest == Dest::FontTable ? &m_font : font(state().chars.font);
-  // Symbol fonts keep their byte values in the private use area at U+F000,
-  // as Windows does for its symbol code page.
-  if (f && f->symbol)
-    return static_cast<char16_t>(0xF000 | b);
+// The symbols of the run's font. Plain text asks for them at every run, so
+// the answer for the last font is kept until the font table changes.
+Symbols RtfReader::runSymbols() {
+  const int index = state().chars.font;
+  if (index != m_symbolsFont) {
+    const FontEntry* f = font(index);
+    m_symbolsOfFont = f ? f->symbols : Symbols::None;
+    m_symbolsFont = index;
+  }
+  return m_symbolsOfFont;
+}
+
+// A byte of text: a character of the code page in force, a symbol font's
+// character, or either half of a double-byte character.
+void RtfReader::codeByte(unsigned char b) {
+  const Dest dest = state().dest;
+  if (dest != Dest::Text && dest != Dest::FontTable)
+    return;
+  if (m_lead) {
+    const unsigned char lead = m_lead;
+    m_lead = 0;
+    const char16_t c = m_leadPage->decodePair(lead, b);
+    if (c != u'\uFFFD') {
+      character(c);
+      return;
+    }
+    // The two bytes are not one character: the lead byte stands for a
+    // character that is missing, and this byte is read on its own.
+    character(u'\uFFFD');
+  }
+  const FontEntry* f = currentFont();
+  if (f && f->symbols != Symbols::None) {
+    character(symbolChar(f->symbols, b));
+    return;
+  }
+  if (b < 0x80) {
+    character(b);
+    return;
+  }
   const CodePage* page = f && f->page ? f->page : m_docPage;
-  return page ? page->decodeByte(b) : static_cast<char16_t>(b);
+  if (!page) {
+    character(b);
+  } else if (page->isLeadByte(b)) {
+    m_lead = b;
+    m_leadPage = page;
+  } else {
+    character(page->decodeByte(b));
+  }
+}
+
+// A lead byte that no trail byte follows (the text ends, or a control word
+// or group comes next) stands for a character that is missing; it never
+// takes what follows it.
+void RtfReader::releaseLead() {
+  if (m_lead) {
+    m_lead = 0;
+    character(u'\uFFFD');
+  }
 }
 
 void RtfReader::unicode(int value) {
@@ -661,6 +915,12 @@ void RtfReader::unicode(int value) {
   const Dest dest = state().dest;
   if (dest != Dest::Text && dest != Dest::FontTable)
     return;
+  // A known symbol font's characters written as Windows keeps them.
+  if (c >= 0xF020 && c <= 0xF0FF) {
+    const FontEntry* f = currentFont();
+    if (const char16_t known = f ? knownSymbol(f->symbols, static_cast<unsigned char>(c)) : 0)
+      c = known;
+  }
   if (QChar::isHighSurrogate(c)) {
     releaseHighSurrogate();
     m_highSurrogate = c;
@@ -782,6 +1042,7 @@ void RtfReader::finish() {
   if (m_done)
     return;
   m_done = true;
+  releaseLead();
   // A file cut off inside a table or a skipped group ends in the text
   // around it.
   commitFont();
@@ -798,6 +1059,11 @@ void RtfReader::finish() {
 const FontEntry* RtfReader::font(int index) const {
   auto found = m_fonts.constFind(index < 0 ? m_deff : index);
   return found == m_fonts.cend() ? nullptr : &*found;
+}
+
+// The run's font, or in the font table the entry being read.
+const FontEntry* RtfReader::currentFont() const {
+  return m_stack.back().dest == Dest::FontTable ? &m_font : font(m_stack.back().chars.font);
 }
 
 const QTextCharFormat& RtfReader::charFormat(const CharProps& props) {
@@ -855,6 +1121,9 @@ void RtfReader::commitFont() {
   m_fontOpen = false;
   if (m_fonts.size() < kMaxFonts || m_fonts.contains(m_fontNumber)) {
     m_font.name = m_font.name.trimmed();
+    m_font.symbols = symbolsOf(m_font);
+    if (m_font.symbols == Symbols::Symbol || m_font.symbols == Symbols::Wingdings)
+      m_haveSymbolText = true;
     m_fonts.insert(m_fontNumber, m_font);
   }
   m_nextFontNumber = m_fontNumber < INT_MAX ? m_fontNumber + 1 : m_fontNumber;
@@ -875,6 +1144,7 @@ void RtfReader::tablesChanged() {
   flushText();
   m_formats.clear();
   m_haveLast = false;
+  m_symbolsFont = INT_MIN;
 }
 
 }  // namespace

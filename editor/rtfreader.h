@@ -4,7 +4,8 @@
 //
 // It keeps what the editor can show (font family, size, bold, italic,
 // underline, strike-out, text colour, paragraph alignment, line breaks, tabs
-// and any Unicode text) and skips the rest. It never gives up: damaged or
+// and any Unicode text, whether written as \uN or in a Windows, Macintosh,
+// DOS or East Asian double-byte code page) and skips the rest. It never gives up: damaged or
 // truncated input loads as far as it makes sense, and nothing is thrown.
 
 #include <QByteArray>

@@ -9,7 +9,9 @@
 // Documents in the styles that common word processors write, made by hand:
 // style sheets, generator and info groups, theme data, \*\panose and
 // \*\falt in font names, \'hh Cyrillic, \uN with "?" or 1251 fallbacks,
-// fields, symbol fonts and many words this reader ignores.
+// fields, symbol fonts and many words this reader ignores; East Asian and
+// Macintosh code pages, nested tables, old-style numbering and list bullets
+// in symbol fonts.
 
 namespace {
 
@@ -52,9 +54,58 @@ const FixtureCase kFixtures[] = {
      "<j>[Liberation Serif/12//]Plain [Liberation Serif/12/b/]bold[Liberation Serif/12//] "
      "[Liberation Serif/12/i/]italic[Liberation Serif/12//] "
      "[Liberation Serif/12/u/#c9211e]red underlined[Liberation Serif/12//] and a symbol "
-     "[Symbol/12//]\uF0E0\n"
+     "[Symbol/12//]◊\n"
      "<r>[Liberation Serif/10/us/#000080]link"},
     {"rtf_in_a_txt_file", "rtf_named.txt", "[Arial/10/b/]Жирный"},
+    // East Asian text in double-byte code pages: Word's \uc2 fallbacks of two
+    // bytes and trail bytes 0x5C (表, ソ); WordPad's GBK without \uN; Word 97's
+    // Hangul; font names in their own charsets.
+    {"word_japanese", "word_japanese.rtf",
+     "<c>[ＭＳ 明朝/14/b/]報告書\n"
+     "<j>[ＭＳ 明朝/10.5//]この表はソフトの設定を示します。[Century/10.5//] Word 2010 "
+     "[ＭＳ 明朝/10.5//#ff0000]①②[ＭＳ 明朝/10.5//]【₩】"},
+    {"wordpad_chinese", "wordpad_chinese.rtf",
+     "<c>[宋体/16/b/]会议纪要\n"
+     "[宋体/11//]时间：[Calibri/11//]2023-05-12[宋体/11//]，地点：第一会议室。\n"
+     "[宋体/11//]讨论了[Calibri/11//#0000ff]Qt 6[宋体/11//]的“编码”问题。"},
+    {"word97_korean", "word_korean.rtf",
+     "<c>[바탕/14/b/]보고서\n"
+     "<j>[바탕/10//]한국어 문서입니다. [굴림/10//#0000ff]굴림체 파란 글자[Times New Roman/10//] (Word 97)"},
+    {"textedit_mac_roman", "textedit_mac.rtf",
+     "<c>[Helvetica-Bold/14/b/]Café – “menu”\n"
+     "[Helvetica/12//]It’s “quoted”… [Helvetica/12//#bf0000]• 5 €, 20° ± 1 ≠ ∞"},
+    // A table nested in a cell, its rows ended by \nestrow and followed by
+    // {\nonesttables\par}.
+    {"word_nested_table", "word_nested_table.rtf",
+     "<c>[Times New Roman/12/b/]РЕШЕНИЕ\n"
+     "[Times New Roman/12//]Стороны:\tИстец\tИванов Иван Иванович\t\n"
+     "[Times New Roman/12//]Ответчик\tООО «Ромашка»\t\n"
+     "[Times New Roman/12//]\t\n"
+     "<j>[Times New Roman/11//]Суд решил: иск удовлетворить."},
+    // Old-style numbering: the numbers of {\pntext ...} and nothing of \pn,
+    // \pnseclvlN, \pntxta or \pntxtb, with or without their \*.
+    {"word97_numbering", "word97_numbering.rtf",
+     "[Times New Roman/14/b/]План работ\n"
+     "[Times New Roman/10//]1.\t[Times New Roman/12//]Собрать данные\n"
+     "[Times New Roman/10//]2.\t[Times New Roman/12//]Написать отчёт\n"
+     "[Symbol/10//]•\t[Times New Roman/12//]Проверить"},
+    {"converter_numbering", "converter_numbering.rtf",
+     "[Times New Roman/12//]Steps:\n"
+     "[Times New Roman/12//]1.\tOpen the file.\n"
+     "[Times New Roman/12//]2.\tSave it.\n"
+     "[Symbol/12//]•\t[Times New Roman/12//]Done."},
+    // List bullets and symbols in Symbol and Wingdings, as bytes and as \uN.
+    {"word2016_bullets", "word2016_bullets.rtf",
+     "[Calibri/11//]Shopping list:\n"
+     "[Symbol/11//]•\t[Calibri/11//]Milk\n"
+     "[Symbol/11//]•\t[Calibri/11//]Tiles 2 [Symbol/11//]×[Calibri/11//] 3 m, angle "
+     "[Symbol/11//]α[Calibri/11//] = 45°\n"
+     "[Wingdings/11//]➢\t[Calibri/11//]Pay the bill \n"
+     "[Wingdings/11//]➢\t[Calibri/11//]Call home [Wingdings/11//#0000ff]✓"},
+    {"googledocs", "googledocs.rtf",
+     "<c>[Arial/16/b/#000000]日本語Notes\n"
+     "[Arial/11//#000000]●\tFirst point\n"
+     "[Arial/11//#000000]●\t第二point"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RtfFixtures, ::testing::ValuesIn(kFixtures),

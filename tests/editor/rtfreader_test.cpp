@@ -73,12 +73,106 @@ const TextCase kTextCases[] = {
     {"charset_238_is_1250", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}\\f0\\'b9}"), "ą"},
     {"charset_161_is_1253", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}"), "α"},
     {"charset_1_is_document_page", bytes("{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 A;}}\\f0\\'e0}"), "а"},
-    {"symbol_charset_in_private_use", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 a\\'b7}"),
+    {"unknown_symbol_font_in_private_use", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Marlett;}}\\f0 a\\'b7}"),
      "a\xef\x82\xb7"},
     {"deff_font_decides_without_f",
      bytes("{\\rtf1\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\'e0}"), "а"},
     {"charset_scoped_to_group",
      bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0{\\f1\\'e0}\\'e0}"), "аà"},
+    {"ansicpg_10000_mac_roman", bytes("{\\rtf1\\ansi\\ansicpg10000 \\'d2Hi\\'d3 \\'d5}"), "“Hi” ’"},
+    {"mac_is_mac_roman", bytes("{\\rtf1\\mac \\'d5\\'a5\\'c9}"), "’•…"},
+    {"mac_ansi_charset_is_mac_roman",
+     bytes("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset0 Times;}}\\f0\\'d5}"), "’"},
+    {"charset_77_is_mac_roman",
+     bytes("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Helvetica;}}\\f0\\'d5}"), "’"},
+    {"charset_89_is_mac_cyrillic",
+     bytes("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset89 Cyr;}}\\f0\\'8f\\'f0\\'e8}"), "При"},
+    {"pc_is_437", bytes("{\\rtf1\\pc \\'82\\'b3\\'d0}"), "é│╨"},
+    {"pca_is_850", bytes("{\\rtf1\\pca \\'82\\'d0}"), "éð"},
+    // Double-byte code pages: a lead byte and its trail byte are one character.
+    {"ansicpg_932_pairs", bytes("{\\rtf1\\ansi\\ansicpg932 \\'82\\'b1\\'82\\'ea\\'82\\'cd}"), "これは"},
+    {"trail_byte_as_plain_text", bytes("{\\rtf1\\ansicpg932 \\'83@x}"), "ァx"},
+    {"trail_bytes_escaped", bytes("{\\rtf1\\ansicpg932 \\'83\\\\\\'83\\'5c\\'83\\{\\'83\\}}"), "ソソボマ"},
+    {"pair_across_line_break", bytes("{\\rtf1\\ansicpg932 \\'82\r\n\\'a0}"), "あ"},
+    {"raw_pairs", bytes("{\\rtf1\\ansicpg932 \x82\xa0\x83\x5c\x5c\x8a\xbf\x8e\x9a}"), "あソ漢字"},
+    {"single_byte_kana", bytes("{\\rtf1\\ansicpg932 \\'b1\\'b2a}"), "ｱｲa"},
+    {"lone_lead_before_group_end", bytes("{\\rtf1\\ansicpg932 {\\'82}b}"), "\xef\xbf\xbd" "b"},
+    {"lone_lead_before_group_start", bytes("{\\rtf1\\ansicpg932 \\'82{b}}"), "\xef\xbf\xbd" "b"},
+    {"lone_lead_before_control_word", bytes("{\\rtf1\\ansicpg932 \\'82\\par x}"), "\xef\xbf\xbd\nx"},
+    {"lone_lead_before_unicode", bytes("{\\rtf1\\ansicpg932 \\'82\\u12354?x}"), "\xef\xbf\xbdあx"},
+    {"lone_lead_before_bad_trail", bytes("{\\rtf1\\ansicpg932 \\'82 x\\'82\\'0d\\'82\\tab}"),
+     "\xef\xbf\xbd x\xef\xbf\xbd\xef\xbf\xbd\t"},
+    // 0x85 leads no character of 932; the byte after it starts the next one.
+    {"unassigned_pair_reads_trail_again", bytes("{\\rtf1\\ansicpg932 \\'85\\'82\\'a0}"), "\xef\xbf\xbdあ"},
+    {"lone_lead_at_end", bytes("{\\rtf1\\ansicpg932 a\\'82"), "a\xef\xbf\xbd"},
+    {"lone_lead_in_hidden_text", bytes("{\\rtf1\\ansicpg932 {\\v\\'82}x}"), "x"},
+    {"charset_128_over_ansicpg",
+     bytes("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Mincho;}}"
+           "\\f0\\'82\\f1\\'82\\'a0}"),
+     "‚あ"},
+    {"ansi_charset_over_ansicpg_932",
+     bytes("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Mincho;}}"
+           "\\f0\\'e9\\f1\\'82\\'a0}"),
+     "éあ"},
+    {"ansicpg_936_gbk", bytes("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\'80}"), "中文€"},
+    {"charset_134_gbk", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0\\'d6\\'d0}"), "中"},
+    {"charset_136_big5",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0\\'a4\\'a4\\'a4\\'e5}"), "中文"},
+    {"charset_129_hangul",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset129 Gulim;}}\\f0\\'c7\\'d1\\'b1\\'b9}"), "한국"},
+    {"charset_130_johab",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset130 Johab;}}\\f0\\'88\\'61\\'d0\\'65}"), "가한"},
+    {"cpg_over_charset", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset0\\cpg936 SimSun;}}\\f0\\'d6\\'d0}"), "中"},
+    {"uc2_skips_both_bytes", bytes("{\\rtf1\\ansicpg932\\uc2 \\u12354\\'82\\'a0\\u12356\\'82\\'a2x}"), "あいx"},
+    // Each \'hh of a fallback counts as one, so \uc1 leaves a trail byte
+    // to be read on its own (0xA0 is no character of 932).
+    {"uc1_skips_one_byte", bytes("{\\rtf1\\ansicpg932\\uc1 \\u12354\\'82\\'a0x}"), "あ\xef\xbf\xbdx"},
+    // Symbol fonts.
+    {"symbol_font_bullet", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'b7}"), "•"},
+    {"symbol_font_greek_and_mathematics",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 abgW 1\\'a3\\'b9\\'ce\\'f2\\\\\\'a5}"),
+     "αβγΩ 1≤≠∈∫∴∞"},
+    {"symbol_font_without_a_character", bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'80\\'f0}"),
+     "\xef\x82\x80\xef\x83\xb0"},
+    {"symbol_font_in_unicode",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\u61623\\'b7\\u-3999?}"), "•α"},
+    {"symbol_font_known_by_name",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\froman Symbol;}{\\f1\\fcharset0 symbol;}}\\f0\\'b7\\f1 p}"),
+     "•π"},
+    {"symbol_name_in_a_real_charset",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Symbol;}}\\f0 a\\'e0\\u61623?}"),
+     "aа\xef\x82\xb7"},
+    {"wingdings_bullets",
+     bytes("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset2 Wingdings;}}\\f0 l\\'a7\\'d8\\'fcJv\\u61550?z\\'80}"),
+     "●▪➢✓☺❖■z\xef\x82\x80"},
+    {"symbol_list_text",
+     bytes("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}"
+           "\\f0{\\listtext\\pard\\plain\\f3 \\'b7\\tab}Item}"),
+     "•\tItem"},
+    // Nested tables: their cells and rows are cells and rows.
+    {"nested_table",
+     bytes("{\\rtf1 Outer\\cell\\pard\\intbl\\itap2 N1\\nestcell N2\\nestcell"
+           "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+           "\\pard\\intbl\\itap1\\cell\\row After}"),
+     "Outer\tN1\tN2\t\n\t\nAfter"},
+    {"text_in_nested_table_properties",
+     bytes("{\\rtf1 {\\*\\nesttableprops\\trowd\\cellx1000 Name\\nestcell\\nestrow}After}"),
+     "Name\t\nAfter"},
+    {"nested_table_properties_in_skipped_group",
+     bytes("{\\rtf1 a{\\*\\x{\\*\\nesttableprops b\\nestrow}}c}"), "ac"},
+    {"no_nested_tables_text_skipped", bytes("{\\rtf1 a{\\nonesttables b\\par}{\\*\\nonesttables c}d}"), "ad"},
+    // Old-style numbering shows the formatted number of {\pntext ...} only.
+    {"pntext_shown_pn_skipped",
+     bytes("{\\rtf1 {\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}First\\par"
+           "{\\pntext 2.\\tab}{\\pn\\pnlvlbody\\pndec{\\pntxtb (}{\\pntxta )}}Second}"),
+     "1.\tFirst\n2.\tSecond"},
+    {"numbering_groups_without_star",
+     bytes("{\\rtf1 {\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}"
+           "{\\pnseclvl9 \\pnlcrm{\\pntxtb (}{\\pntxta )}}{\\pntxtb *}{\\pntxta .}{\\pnlvl3 a}{\\pnlvlblt b}"
+           "{\\pnlvlbody c}{\\pnlvlcont d}{\\*\\pnseclvl2 e}x}"),
+     "x"},
+    {"numbering_words_inside_text_are_no_groups", bytes("{\\rtf1 {\\b a\\pnlvlbody b}c\\pntxta d}"), "abcd"},
+    {"filter_setting_skipped", bytes("{\\rtf1 {\\wgrffmtfilter 2450}x}"), "x"},
     // \uN and its fallback.
     {"unicode_with_fallback", bytes("{\\rtf1\\uc1 \\u1055?\\u1088?}"), "Пр"},
     {"uc_default_is_one", bytes("{\\rtf1 \\u1055?x}"), "Пx"},
@@ -153,6 +247,11 @@ const FormatCase kFormatCases[] = {
      "{\\*\\falt Times};}}\\f0 x}",
      "[Times New Roman/12//]x"},
     {"font_name_without_semicolon", "{\\rtf1{\\fonttbl{\\f0 Arial}}\\f0 x}", "[Arial/12//]x"},
+    {"font_name_in_double_byte_charset",
+     "{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\\f0 x}",
+     "[ＭＳ 明朝/12//]x"},
+    {"symbol_font_keeps_its_family", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1\\'b7\\f0 x}",
+     "[Symbol/12//]•[Arial/12//]x"},
     {"font_name_in_its_charset", "{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 x}",
      "[Ариал/12//]x"},
     {"colours", FONTS "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}"
@@ -212,6 +311,39 @@ TEST(RtfReader, ReplacesContentAndLeavesNoUndoStep) {
   EXPECT_EQ(blockText(document), QStringLiteral("new"));
   EXPECT_FALSE(document.isUndoAvailable());
   EXPECT_TRUE(document.isUndoRedoEnabled());
+}
+
+TEST(RtfReader, CodePagesSymbolsAndTablesAtEveryCutOff) {
+  // Cut off anywhere, between a lead byte and its trail byte too, the
+  // document loads what came before.
+  const QByteArray rtf(
+      "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c;}{\\f1\\fcharset2 Symbol;}"
+      "{\\f2\\fcharset134 S;}}\\uc2\\f0 \\u12354\\'82\\'a0\\'83\\\\\\'83@\xe0\x40\\'82{\\'82}"
+      "\\f1 a\\'b7\\u61623??{\\pntext 1.}{\\pnseclvl1{\\pntxta .}}\\f2\\'d6\\'d0 x\\nestcell"
+      "{\\*\\nesttableprops\\nestrow}{\\nonesttables y}\\'82}");
+  for (qsizetype n = 0; n <= rtf.size(); ++n) {
+    QTextDocument document;
+    EXPECT_NO_THROW(readRtf(rtf.left(n), document));
+  }
+  EXPECT_EQ(textOfRtf(rtf), QStringLiteral("あソァ漾\uFFFD\uFFFDα••1.中 x\t\n\uFFFD"));
+  EXPECT_EQ(textOfRtf(rtf.left(rtf.indexOf("\\'a0"))), QStringLiteral("あ"));
+  EXPECT_EQ(textOfRtf(rtf.left(rtf.indexOf("\\'83@") + 4)), QStringLiteral("あソ\uFFFD"));
+}
+
+TEST(RtfReader, EveryByteAfterALeadByte) {
+  // Whatever follows a lead byte, nothing is lost but the pair's own bytes.
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const QByteArray hex = QByteArray::number(b, 16).rightJustified(2, '0');
+    for (const QByteArray& trail : {"\\'" + hex, QByteArray(1, char(b))}) {
+      // Written as they are, a backslash, a closing brace and line ends are
+      // syntax, not bytes.
+      if (trail.size() == 1 && (b == '\\' || b == '}' || b == '\r' || b == '\n'))
+        continue;
+      const QString text = textOfRtf("{\\rtf1\\ansicpg936 \\'81" + trail + "\\'d6\\'d0z}");
+      EXPECT_TRUE(text.endsWith(QStringLiteral("中z"))) << trail.toHex().toStdString();
+    }
+  }
 }
 
 TEST(RtfReader, ArbitraryBytesNeverThrow) {
