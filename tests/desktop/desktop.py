@@ -840,6 +840,11 @@ class DesktopTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # What an earlier run of these tests left is no news of this one.
+        if os.path.isdir(cls.artifacts):
+            for entry in os.listdir(cls.artifacts):
+                if entry.startswith(cls.__name__ + "."):
+                    os.remove(os.path.join(cls.artifacts, entry))
         require_desktop_tools()
         cls.desktop = Desktop(cls.artifacts)
         cls.addClassCleanup(cls.desktop.stop)
