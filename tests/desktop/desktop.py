@@ -251,14 +251,14 @@ def _install_signal_handlers():
         signal.signal(sig, _stop_live_and_exit)
 
 
-def _start_watchdog(marker):
-    """A detached process that sweeps this run's processes once the test
-    process is gone, even when it was killed without a chance to clean up.
-    Returns its process id."""
+def _start_watchdog(marker, root):
+    """A detached process that sweeps this run's processes and removes its
+    folder once the test process is gone, even when it was killed without a
+    chance to clean up. Returns its process id."""
     r, w = os.pipe()
     try:
         starter = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--watchdog", str(os.getpid()),
-                                    marker, str(w)], pass_fds=(w,), start_new_session=True,
+                                    marker, root, str(w)], pass_fds=(w,), start_new_session=True,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         w = None
@@ -271,7 +271,7 @@ def _start_watchdog(marker):
             os.close(w)
 
 
-def _watchdog(parent, marker, fd):
+def _watchdog(parent, marker, root, fd):
     # Leave the test process's tree, so that killing the tree spares this.
     if os.fork():
         os._exit(0)
@@ -284,6 +284,7 @@ def _watchdog(parent, marker, fd):
             break
         time.sleep(0.5)
     sweep_marked(marker)
+    shutil.rmtree(root, ignore_errors=True)
 
 
 def _read_line_from(fd, what, deadline=30.0):
@@ -351,7 +352,7 @@ class Desktop:
     def start(self):
         _install_signal_handlers()
         _LIVE.append(self)
-        self.watchdog = _start_watchdog(self.marker)
+        self.watchdog = _start_watchdog(self.marker, self.root)
         try:
             self._start_x()
             self._start_window_manager()
@@ -1022,4 +1023,4 @@ def program_path(variable):
 
 
 if __name__ == "__main__" and sys.argv[1:2] == ["--watchdog"]:
-    _watchdog(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]))
+    _watchdog(int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5]))
