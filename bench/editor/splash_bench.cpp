@@ -19,11 +19,18 @@
 //   FlushOnly       the backing store flushed to the window, then one round
 //                   trip so the server keeps up (as the next paint waits).
 //   RoundTrip       one request and its reply, nothing else.
+//   ShmFloor        the least a pass can cost on this server, without Qt:
+//                   the window's pixels copied into a shared-memory image,
+//                   put to a window of the splash's size, one round trip
+//                   (built where Xlib's MIT-SHM header is installed).
 //
 // CPU times are the process's (Qt's X event reader thread included), not
 // the X server's.
 
 #include "Zast1.h"
+#ifdef SPLASH_BENCH_SHM_FLOOR
+#include "shm_floor.h"
+#endif
 
 #include <QApplication>
 #include <QBackingStore>
@@ -138,6 +145,18 @@ TZastForm& splash() {
   return *window;
 }
 
+// Counters of a run of passes: time per pass, for the start-up's 40000, and
+// the X server's CPU per pass.
+void passCounters(benchmark::State& state, int passes, double seconds, double xserverCpu) {
+  state.counters["passes"] = passes;
+  if (passes > 0) {
+    state.counters["us_per_pass"] = seconds * 1e6 / passes;
+    state.counters["s_per_40000"] = seconds * kStartUpPasses / passes;
+    if (xserverPid > 0)
+      state.counters["xserver_cpu_us_per_pass"] = xserverCpu * 1e6 / passes;
+  }
+}
+
 void Passes(benchmark::State& state) {
   TZastForm& w = splash();
   roundTrip(xcbConnection());
@@ -148,16 +167,7 @@ void Passes(benchmark::State& state) {
   for (auto _ : state)
     w.showPasses(1);
   roundTrip(xcbConnection());
-  const double seconds = clock.nsecsElapsed() * 1e-9;
-  const double cpu1 = xserverCpuSeconds();
-  const int passes = w.passesShown() - before;
-  state.counters["passes"] = passes;
-  if (passes > 0) {
-    state.counters["us_per_pass"] = seconds * 1e6 / passes;
-    state.counters["s_per_40000"] = seconds * kStartUpPasses / passes;
-    if (xserverPid > 0)
-      state.counters["xserver_cpu_us_per_pass"] = (cpu1 - cpu0) * 1e6 / passes;
-  }
+  passCounters(state, w.passesShown() - before, clock.nsecsElapsed() * 1e-9, xserverCpuSeconds() - cpu0);
 }
 BENCHMARK(Passes)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -239,6 +249,28 @@ void RoundTrip(benchmark::State& state) {
     roundTrip(c);
 }
 BENCHMARK(RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+#ifdef SPLASH_BENCH_SHM_FLOOR
+void ShmFloor(benchmark::State& state) {
+  const QSize size = splash().size();
+  ::ShmFloor* floor = shmFloorOpen(size.width(), size.height());
+  if (!floor) {
+    state.SkipWithError("the X server has no MIT-SHM");
+    return;
+  }
+  const double cpu0 = xserverCpuSeconds();
+  QElapsedTimer clock;
+  clock.start();
+  int passes = 0;
+  for (auto _ : state) {
+    shmFloorPass(floor);
+    ++passes;
+  }
+  passCounters(state, passes, clock.nsecsElapsed() * 1e-9, xserverCpuSeconds() - cpu0);
+  shmFloorClose(floor);
+}
+BENCHMARK(ShmFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+#endif
 
 }  // namespace
 
