@@ -1,6 +1,6 @@
 #include "calculatorengine.h"
 
-#include "errors.h"
+#include "apperror.h"
 #include "floatmath.h"
 #include "numbertext.h"
 

@@ -2,17 +2,4 @@
 
 #include "dialogs.h"
 
-namespace {
-QString g_title;
-}
-
-QString programTitle() { return g_title; }
-void setProgramTitle(const QString& title) { g_title = title; }
-
-QString errorBoxText(const QString& message) {
-  if (message.isEmpty() || message.back() <= QChar(u'.'))
-    return message;
-  return message + u'.';
-}
-
 void showError(const QString& message) { dialogs::seam().errorBox(programTitle(), errorBoxText(message)); }

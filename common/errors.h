@@ -8,31 +8,14 @@
 // own: every signal connection goes through connectHandler(), and every
 // overridden event function that can fail wraps its body in runHandler().
 
+#include "apperror.h"
+
 #include <QObject>
 #include <QString>
 
 #include <exception>
 #include <type_traits>
 #include <utility>
-
-class AppError : public std::exception {
- public:
-  explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
-  const QString& message() const noexcept { return m_message; }
-  const char* what() const noexcept override { return m_utf8.constData(); }
-
- private:
-  QString m_message;
-  QByteArray m_utf8;
-};
-
-// The program's title: the caption of the error box and of the task bar entry.
-QString programTitle();
-void setProgramTitle(const QString& title);
-
-// The error box text: the message with "." added unless it is empty or ends
-// in "." or in a character coded below it (blank, "!", quotes, "-" ...).
-QString errorBoxText(const QString& message);
 
 // Shows the error box for a message (through the dialog seam).
 void showError(const QString& message);

@@ -1,6 +1,6 @@
 #include "floatmath.h"
 
-#include "errors.h"
+#include "apperror.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "numbertext.h"
 
-#include "errors.h"
+#include "apperror.h"
 #include "floatmath.h"
 
 #include <QLocale>
