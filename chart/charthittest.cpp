@@ -87,7 +87,17 @@ int hitSeries(const Chart& chart, const ChartLayout& L, int si, QPoint press) {
   if (s.kind() == SeriesKind::Pie) return hitPie(s, L, press);
   if (!L.axesVisible) return -1;  // not drawn
   if (chart.clipPoints() && !L.plotRect.contains(press)) return -1;
-  return s.kind() == SeriesKind::Bar ? hitBars(s, L, si, press) : hitLine(s, L, press);
+  // No default: a new kind of series must say here how it is hit.
+  switch (s.kind()) {
+    case SeriesKind::Bar:
+      return hitBars(s, L, si, press);
+    case SeriesKind::Line:
+    case SeriesKind::Area:
+      return hitLine(s, L, press);
+    case SeriesKind::Pie:
+      return hitPie(s, L, press);
+  }
+  return -1;
 }
 
 ChartHit hitTest(const Chart& chart, const ChartLayout& L, QPoint press) {
