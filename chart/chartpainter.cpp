@@ -20,9 +20,9 @@
 namespace {
 
 constexpr int kLinesPerCall = 128;  // hairlines go to the painter in short runs
-constexpr QRgb kMarkGround = qRgb(255, 255, 225);
+constexpr QRgb kMarkGround = kChartMarkGround;
 const QColor kMarkFill(kMarkGround);
-const QColor kGridColor(160, 160, 160);
+const QColor kGridColor(kChartGridColor);
 
 // Which pixels of the chart's rectangle some mark box already covers. The
 // bits are kept by strips of 64 pixel columns, each strip's rows one after

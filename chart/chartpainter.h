@@ -23,6 +23,11 @@
 
 #include <QPainter>
 
+// The ground of the mark boxes and the colour of the dotted grid, for any
+// drawing that must match the painter's.
+inline constexpr QRgb kChartMarkGround = qRgb(255, 255, 225);
+inline constexpr QRgb kChartGridColor = qRgb(160, 160, 160);
+
 void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart);
 // Visible leaves out what later marks hide; Every draws every mark in full,
 // first to last: the same picture, slower (tests compare the two).
