@@ -136,13 +136,14 @@ void roundTrip(xcb_connection_t* c) {
 }
 
 // One splash window for all cases, shown and exposed by its first pass.
+TZastForm* splashWindow = nullptr;
+
 TZastForm& splash() {
-  static TZastForm* window = [] {
-    auto* w = new TZastForm;
-    w->showPasses(1);
-    return w;
-  }();
-  return *window;
+  if (!splashWindow) {
+    splashWindow = new TZastForm;
+    splashWindow->showPasses(1);
+  }
+  return *splashWindow;
 }
 
 // Counters of a run of passes: time per pass, for the start-up's 40000, and
@@ -291,7 +292,7 @@ int main(int argc, char** argv) {
       benchmark::RunSpecifiedBenchmarks();
       benchmark::Shutdown();
     }
-    delete &splash();
+    delete splashWindow;
   }
   stopXvfb();
   return status;
