@@ -22,12 +22,12 @@ namespace {
 const QRect kBounds(0, 0, 528, 453);
 
 // The points' values: rising steadily; all one value; two values taking
-// turns; a low floor with tall spikes; random; random below zero; random
-// in the tens of thousands with many decimals (whose last shown decimal
-// rounds either way); a slow
-// wave with noise (it crosses zero); above and below zero by turns; beyond
-// the thirteen digits that the painter's glyphs spell.
-enum class Values { Ascending, Equal, Alternating, Spiky, Random, Negative, Decimals, Wave, Crossing, Huge };
+// turns; a low floor with tall spikes; the same below zero; random; random
+// below zero; random in the tens of thousands with many decimals (whose
+// last shown decimal rounds either way); a slow wave with noise (it crosses
+// zero); above and below zero by turns; beyond the thirteen digits that the
+// painter's glyphs spell.
+enum class Values { Ascending, Equal, Alternating, Spiky, Dips, Random, Negative, Decimals, Wave, Crossing, Huge };
 // The points' X: one apart; scattered at random; three points on each X.
 enum class Xs { Even, Scattered, Repeated };
 // Automatic axes; the middle of the data magnified; only Y magnified (the
@@ -75,6 +75,8 @@ double valueOf(Values values, int i, std::mt19937& rng) {
       return i % 2 ? 80 : 20;
     case Values::Spiky:
       return i % 53 == 7 ? 900 : 5 + i % 7;
+    case Values::Dips:
+      return -valueOf(Values::Spiky, i, rng);
     case Values::Random:
       return std::uniform_real_distribution<double>(0, 100)(rng);
     case Values::Negative:
@@ -398,8 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "BarsTwicePlotAndOneNegativeMarks", .kind = Bar, .count = kTwicePlotAndOne, .values = Negative,
             .marks = true},
         Row{.name = "BarsHundredThousandRandomX", .kind = Bar, .count = {100000}, .xs = Scattered},
-        Row{.name = "BarsHundredThousandNegativeMarks", .kind = Bar, .count = {100000}, .values = Negative,
-            .marks = true},
+        Row{.name = "BarsHundredThousandDipsMarks", .kind = Bar, .count = {100000}, .values = Dips, .marks = true},
         Row{.name = "BarsRepeatedXZoomedY", .kind = Bar, .count = {3000}, .xs = Repeated, .marks = true,
             .view = ZoomedY},
         Row{.name = "BarsScrolledMarginsZero", .kind = Bar, .count = {40}, .values = Decimals, .margin = 0,
