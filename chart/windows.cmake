@@ -25,7 +25,7 @@ add_library(plotvane_lib STATIC
   Unit6.cpp Unit6.h
 )
 target_include_directories(plotvane_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(plotvane_lib PUBLIC plotvane_chart plotvane_preview plotvane_icon common Qt6::Widgets JPEG::JPEG)
+target_link_libraries(plotvane_lib PUBLIC plotvane_chartview plotvane_preview plotvane_icon common Qt6::Widgets JPEG::JPEG)
 
 add_executable(Plotvane WIN32 Plotvane.cpp)
 target_link_libraries(Plotvane PRIVATE plotvane_lib)
