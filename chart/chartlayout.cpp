@@ -105,7 +105,7 @@ ChartLayout layoutChart(const Chart& chart, const QRect& bounds, const QFontMetr
   L.bounds = bounds;
   L.inner = chart.marginRect(bounds);
   L.axesVisible = chart.axesVisible();
-  L.markHeight = fm.height() + 2;
+  L.markHeight = markBoxHeight(fm);
   QRect rest = L.inner;
 
   const QStringList title = chart.titleLines();

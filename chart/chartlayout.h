@@ -17,13 +17,24 @@
 #include <cmath>
 #include <vector>
 
+// Mapped coordinates are kept within this many pixels either way. Rounding
+// adds it before truncating, so the number truncated is positive and its
+// truncation is its floor: the sum v + kPixelBias + 0.5, truncated, less
+// kPixelBias, is v rounded half up. Every path that rounds a mapped
+// coordinate (toPixel and the painter's vector loops) adds the same bias.
+constexpr int kPixelBias = 10000000;
+constexpr double kPixelBiasAndHalf = kPixelBias + 0.5;
+
 // A pixel coordinate from a mapped one, kept inside int range.
 inline int toPixel(double v) {
-  if (!(v > -1e7)) return -10000000;
-  if (v > 1e7) return 10000000;
-  // Rounds half up: truncation of a positive number is its floor.
-  return static_cast<int>(v + 10000000.5) - 10000000;
+  if (!(v > -double(kPixelBias))) return -kPixelBias;
+  if (v > double(kPixelBias)) return kPixelBias;
+  return static_cast<int>(v + kPixelBiasAndHalf) - kPixelBias;
 }
+
+// The height of a mark's box: a line of its font and a pixel of frame above
+// and below.
+inline int markBoxHeight(const QFontMetrics& fm) { return fm.height() + 2; }
 
 // The rectangle with corners a and b, both inside, whichever way they lie
 // (QRect::normalized() would pull the far edges in by a pixel).

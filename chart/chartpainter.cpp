@@ -168,7 +168,7 @@ class MarkSizer {
     m_group = fm.horizontalAdvance(locale.groupSeparator());
     m_decimal = fm.horizontalAdvance(locale.decimalPoint());
     m_minus = fm.horizontalAdvance(QLatin1Char('-'));
-    m_height = fm.height() + 2;
+    m_height = markBoxHeight(fm);
     for (int digits = 1; digits <= 9; ++digits)
       m_upper[digits - 1] = (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + 6;
   }
@@ -961,14 +961,14 @@ class AxisMarks {
     // most points of a column lie on settled rows.
     const double plotTop = m_L.plotRect.top(), yMax = m_L.axes.yMax, yScale = m_L.yScale();
     const double lowest = m_areaTop - 1, highest = m_areaTop + m_rows;
-    const int offset = 10000000 + m_areaTop - 1;
+    const int offset = kPixelBias + m_areaTop - 1;
     const quint8* settled = m_settled.data();
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     auto code = [=](double y) {
       double v = plotTop + (yMax - y) * yScale;
       v = v > lowest ? v : lowest;
       v = v < highest ? v : highest;
-      return (static_cast<int>(v + 10000000.5) - offset) * 2 + (kBars && y < 0 ? 1 : 0);
+      return (static_cast<int>(v + kPixelBiasAndHalf) - offset) * 2 + (kBars && y < 0 ? 1 : 0);
     };
     m_points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
       int k = count;
@@ -976,7 +976,7 @@ class AxisMarks {
       // The same sums (max and min give the second operand for a NaN, as
       // the compares in code() do).
       const __m128d top = _mm_set1_pd(plotTop), most = _mm_set1_pd(yMax), scale = _mm_set1_pd(yScale);
-      const __m128d low = _mm_set1_pd(lowest), high = _mm_set1_pd(highest), half = _mm_set1_pd(10000000.5);
+      const __m128d low = _mm_set1_pd(lowest), high = _mm_set1_pd(highest), half = _mm_set1_pd(kPixelBiasAndHalf);
       const __m128d zero = _mm_setzero_pd();
       const __m128i shift = _mm_set1_epi32(offset);
       // With a NaN in the first operand min and max give the second.
