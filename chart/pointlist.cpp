@@ -238,18 +238,31 @@ void unbuildTree(std::vector<int>& tree) {
 }  // namespace
 
 void PointList::insertBlock(int b, std::unique_ptr<Block> block) {
-  unbuildTree(m_tree);
-  m_tree.insert(m_tree.begin() + b, block->size());
-  buildTree(m_tree);
+  const int n = static_cast<int>(m_tree.size());
+  if (b == n) {
+    // A block after the last (appending in X order) shifts no node: the new
+    // node sums the new block and the blocks before it that it covers.
+    const int node = n + 1;
+    m_tree.push_back(block->size() + startOf(node - 1) - startOf(node - (node & -node)));
+  } else {
+    unbuildTree(m_tree);
+    m_tree.insert(m_tree.begin() + b, block->size());
+    buildTree(m_tree);
+  }
   m_treeTop = static_cast<int>(std::bit_floor(m_tree.size()));
   m_front.insert(m_front.begin() + b, block->x.front());
   m_blocks.insert(m_blocks.begin() + b, std::move(block));
 }
 
 void PointList::eraseBlock(int b) {
-  unbuildTree(m_tree);
-  m_tree.erase(m_tree.begin() + b);
-  buildTree(m_tree);
+  if (b + 1 == static_cast<int>(m_tree.size())) {
+    // No other node covers the last block.
+    m_tree.pop_back();
+  } else {
+    unbuildTree(m_tree);
+    m_tree.erase(m_tree.begin() + b);
+    buildTree(m_tree);
+  }
   m_treeTop = static_cast<int>(std::bit_floor(m_tree.size()));
   m_front.erase(m_front.begin() + b);
   m_blocks.erase(m_blocks.begin() + b);
@@ -382,6 +395,21 @@ int PointList::insert(double x, double y, const QString& label, const QColor& co
     startBlock(0);
     return 0;
   }
+  // Appending in X order, the common case, needs no search: the point goes
+  // after the last, and its index is the count.
+  const int last = static_cast<int>(m_blocks.size()) - 1;
+  if (!(x < m_blocks[last]->x.back())) {
+    Block& block = *m_blocks[last];
+    if (block.size() == kMaxBlock) {
+      // A full last block stays full: a new block after it.
+      startBlock(last + 1);
+    } else {
+      block.put(block.size(), x, y, label, rgb);
+      addToSize(last, 1);
+      ++m_size;
+    }
+    return m_size - 1;
+  }
   // The last block whose first X is <= x holds the insertion place; when
   // no block starts at or below x, the point goes first.
   int b = std::max(0, countNotAbove(m_front, x) - 1);
@@ -394,16 +422,9 @@ int PointList::insert(double x, double y, const QString& label, const QColor& co
     prefetch(block.y.data() + block.size() - 1);
   }
   int offset = m_blocks[b]->countNotAbove(x);
-  if (offset == kMaxBlock) {
-    // Past the end of a full last block (appending in X order): a new
-    // block, so that the full one stays full.
-    if (b + 1 == static_cast<int>(m_blocks.size())) {
-      startBlock(b + 1);
-      return m_size - 1;
-    }
-  } else if (offset == 0 && b == 0 && blockSize(0) == kMaxBlock) {
-    // Before the first point when the first block is full: the same at the
-    // other end.
+  if (offset == 0 && b == 0 && blockSize(0) == kMaxBlock) {
+    // Before the first point when the first block is full (inserting in
+    // falling X order): a new block before it, which keeps the full one full.
     startBlock(0);
     return 0;
   }

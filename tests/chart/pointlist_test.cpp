@@ -439,7 +439,7 @@ const OrderRow kOrders[] = {
 enum class Mix {
   InsertOnly,
   DeleteFrontToEmptyThenRefill,
-  DeleteBackToQuarter,
+  DeleteBackToQuarterThenRefill,
   DeleteSevenOfEight,  // thins every block out: merges
   DeleteMiddleRun,     // kMaxBlock + 1 points in a row from a quarter in: emptied blocks
   RandomInsertsAndDeletes,
@@ -454,7 +454,7 @@ struct MixRow {
 const MixRow kMixes[] = {
     {"insert_only", Mix::InsertOnly},
     {"delete_front_to_empty_then_refill", Mix::DeleteFrontToEmptyThenRefill},
-    {"delete_back_to_quarter", Mix::DeleteBackToQuarter},
+    {"delete_back_to_quarter_then_refill", Mix::DeleteBackToQuarterThenRefill},
     {"delete_seven_of_eight", Mix::DeleteSevenOfEight},
     {"delete_middle_run", Mix::DeleteMiddleRun},
     {"random_inserts_and_deletes", Mix::RandomInsertsAndDeletes},
@@ -585,8 +585,10 @@ TEST_P(PointListMix, MatchesFlatReferenceAfterEveryChange) {
       ASSERT_NO_FATAL_FAILURE(expectMatchesEverywhere(m_list, m_ref, m_rng));
       ASSERT_NO_FATAL_FAILURE(insertAll(n, n + PointList::kMaxBlock + 1));
       break;
-    case Mix::DeleteBackToQuarter:
+    case Mix::DeleteBackToQuarterThenRefill:
       while (m_ref.size() > n / 4) ASSERT_NO_FATAL_FAILURE(remove(m_ref.size() - 1));
+      ASSERT_NO_FATAL_FAILURE(expectMatchesEverywhere(m_list, m_ref, m_rng));
+      ASSERT_NO_FATAL_FAILURE(insertAll(n, n + PointList::kMaxBlock + 1));
       break;
     case Mix::DeleteSevenOfEight:
       for (int i = m_ref.size() - 1; i >= 0; --i)
