@@ -1,12 +1,15 @@
 #include "benchcharts.h"
 #include "charthittest.h"
 #include "chartpainter.h"
+#include "pointlist.h"
 
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,124 @@ void BM_InsertOneIntoMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertOneIntoMillion)->Arg(0)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertOneIntoMillion)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The point list alone, at 10^3..10^7 points filled in three orders: the
+// heap it holds per point, and the time of one insert or one delete where
+// that order puts them (past the end, before the start, anywhere).
+
+enum class FillOrder { Ascending, Descending, Random };
+
+const char* orderName(FillOrder order) {
+  switch (order) {
+    case FillOrder::Ascending: return "ascending";
+    case FillOrder::Descending: return "descending";
+    case FillOrder::Random: return "random";
+  }
+  return "";
+}
+
+// The heap in use, as the allocator counts it (its own headers included).
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+struct BuiltList {
+  FillOrder order = FillOrder::Ascending;
+  int size = 0;
+  std::unique_ptr<PointList> list;
+  double bytesPerPoint = 0;
+  std::mt19937 rng;
+  double low = 0, high = 0;  // beyond the X of every point
+};
+
+// Building ten million points takes seconds, so a list is built once for
+// all the benchmarks of its order and size (registered one after another)
+// and kept until the next order or size comes.
+BuiltList& builtList(FillOrder order, int n) {
+  static BuiltList built;
+  if (built.list && built.order == order && built.size == n) return built;
+  built.list.reset();
+  built.order = order;
+  built.size = n;
+  built.rng.seed(5);
+  std::mt19937 values(6);
+  std::uniform_real_distribution<double> anyX(0, n);
+  const size_t before = heapInUse();
+  built.list = std::make_unique<PointList>();
+  for (int i = 0; i < n; ++i) {
+    const double x = order == FillOrder::Ascending ? i : order == FillOrder::Descending ? n - i : anyX(built.rng);
+    built.list->insert(x, benchValue(i, values));
+  }
+  built.bytesPerPoint = double(heapInUse() - before) / n;
+  built.low = 0;
+  built.high = n;
+  return built;
+}
+
+// The X of an insert in the list's order, and the index of a delete.
+double nextX(BuiltList& b) {
+  switch (b.order) {
+    case FillOrder::Ascending: return ++b.high;
+    case FillOrder::Descending: return --b.low;
+    case FillOrder::Random: return std::uniform_real_distribution<double>(0, b.size)(b.rng);
+  }
+  return 0;
+}
+
+int nextDelete(BuiltList& b) {
+  switch (b.order) {
+    case FillOrder::Ascending: return b.list->size() - 1;
+    case FillOrder::Descending: return 0;
+    case FillOrder::Random: return std::uniform_int_distribution<int>(0, b.list->size() - 1)(b.rng);
+  }
+  return 0;
+}
+
+// Every batch of changes is undone with the timing paused, so that the list
+// stays at its size: inserts are deleted again last first (each is still at
+// the index its insert returned); for deletes as many new points go in, in
+// the list's order.
+void BM_PointListChange(benchmark::State& state) {
+  const bool insert = state.range(0) == 0;
+  const auto order = static_cast<FillOrder>(state.range(1));
+  const int n = static_cast<int>(state.range(2));
+  BuiltList& b = builtList(order, n);
+  PointList& list = *b.list;
+  const int batch = std::min(1024, n / 4);
+  std::vector<int> inserted;
+  inserted.reserve(batch);
+  int deleted = 0;
+  auto undo = [&] {
+    for (auto i = inserted.rbegin(); i != inserted.rend(); ++i) list.remove(*i);
+    inserted.clear();
+    for (; deleted > 0; --deleted) list.insert(nextX(b), 1);
+  };
+  for (auto _ : state) {
+    if (insert) {
+      inserted.push_back(list.insert(nextX(b), 1));
+    } else {
+      list.remove(nextDelete(b));
+      ++deleted;
+    }
+    if (static_cast<int>(inserted.size()) + deleted == batch) {
+      state.PauseTiming();
+      undo();
+      state.ResumeTiming();
+    }
+  }
+  undo();
+  state.counters["bytes_per_point"] = b.bytesPerPoint;
+  state.SetLabel(std::string(orderName(order)) + (insert ? " insert" : " delete"));
+}
+// The first argument varies fastest: the insert and the delete of one list
+// run one after the other.
+BENCHMARK(BM_PointListChange)
+    ->ArgNames({"delete", "order", "points"})
+    ->ArgsProduct({{0, 1},
+                   {int(FillOrder::Ascending), int(FillOrder::Descending), int(FillOrder::Random)},
+                   {1000, 10000, 100000, 1000000, 10000000}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Redraw(benchmark::State& state) {
   const auto kind = static_cast<SeriesKind>(state.range(0));
