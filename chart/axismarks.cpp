@@ -12,8 +12,10 @@
 #include <emmintrin.h>
 #endif
 
-AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice)
-    : m_L(L), m_series(chart.series(si)), m_points(m_series.points()), m_marks(p, chart, m_series, L.bounds, choice),
+AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice,
+                     ChartPaintCache& cache)
+    : m_L(L), m_series(chart.series(si)), m_points(m_series.points()),
+      m_marks(p, chart, m_series, L.bounds, choice, cache),
       m_arrow(m_series.marksArrowLength()), m_bars(m_series.kind() == SeriesKind::Bar),
       m_barWidth(m_bars ? L.barPixelWidth(si) : 0), m_shift(m_bars ? m_barWidth / 2.0 : 0),
       m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),

@@ -257,7 +257,7 @@ std::vector<SliceGroup> pieGroups(const PointList& points, double total, double 
   return groups;
 }
 
-void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice) {
+void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice, ChartPaintCache& cache) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
   const double r = L.pieRadius;
@@ -295,7 +295,7 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
   p.setBrush(Qt::NoBrush);
 
   if (!s.marksVisible()) return;
-  MarkPlacer marks(p, chart, s, L.bounds, choice);
+  MarkPlacer marks(p, chart, s, L.bounds, choice, cache);
   const int arrow = s.marksArrowLength();
   for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
     // Thin slices of one group share the group's middle, less than a pixel
@@ -377,11 +377,13 @@ ChartLayout layoutFor(QPainter& painter, const QRect& bounds, const Chart& chart
   return layoutChart(chart, bounds, QFontMetrics(painter.font(), painter.device()));
 }
 
-void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart) {
-  paintChart(painter, chart, layoutFor(painter, bounds, chart));
+void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart, ChartPaintCache* cache) {
+  paintChart(painter, chart, layoutFor(painter, bounds, chart), MarkChoice::Visible, cache);
 }
 
-void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoice choice) {
+void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoice choice, ChartPaintCache* given) {
+  ChartPaintCache temporary;
+  ChartPaintCache& cache = given ? *given : temporary;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   const QColor panel = chart.panelColor().isValid() ? chart.panelColor() : QGuiApplication::palette().color(QPalette::Button);
@@ -403,7 +405,7 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
       // Marks go on top of their own series; those of bars, lines and
       // areas are chosen while the series is drawn.
       std::optional<AxisMarks> marks;
-      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) marks.emplace(p, chart, L, si, choice);
+      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) marks.emplace(p, chart, L, si, choice, cache);
       switch (s.kind()) {
         case SeriesKind::Bar:
           if (L.axesVisible) paintBars(p, chart, L, si, marks ? &*marks : nullptr);
@@ -413,7 +415,7 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
           if (L.axesVisible) paintLineOrArea(p, chart, L, si, marks ? &*marks : nullptr);
           break;
         case SeriesKind::Pie:
-          paintPie(p, chart, L, si, choice);
+          paintPie(p, chart, L, si, choice, cache);
           break;
       }
       // Marks are not held to the plot: they may stand over the axes and

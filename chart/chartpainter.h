@@ -28,12 +28,16 @@
 inline constexpr QRgb kChartMarkGround = qRgb(255, 255, 225);
 inline constexpr QRgb kChartGridColor = qRgb(160, 160, 160);
 
-void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart);
+struct ChartPaintCache;
+
+// cache: buffers kept from one paint to the next (see chartpaintcache.h);
+// without one, the paint takes a temporary one.
+void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart, ChartPaintCache* cache = nullptr);
 // Visible leaves out what later marks hide; Every draws every mark in full,
 // first to last: the same picture, slower (tests compare the two).
 enum class MarkChoice { Visible, Every };
 void paintChart(QPainter& painter, const Chart& chart, const ChartLayout& layout,
-                MarkChoice choice = MarkChoice::Visible);
+                MarkChoice choice = MarkChoice::Visible, ChartPaintCache* cache = nullptr);
 
 // The layout that paintChart uses for this painter's font and device.
 ChartLayout layoutFor(QPainter& painter, const QRect& bounds, const Chart& chart);

@@ -11,6 +11,7 @@
 
 #include "chartlayout.h"
 #include "chartmodel.h"
+#include "chartpaintcache.h"
 
 #include <QWidget>
 
@@ -47,4 +48,5 @@ class ChartView : public QWidget {
   QPoint m_dragStart;
   QPoint m_dragNow;
   ChartLayout m_dragLayout;
+  ChartPaintCache m_paintCache;  // kept from one paint to the next
 };

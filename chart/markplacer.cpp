@@ -5,29 +5,29 @@
 #include <cmath>
 
 MarkPlacer::MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds,
-                       MarkChoice choice)
-    : m_p(p), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
+                       MarkChoice choice, ChartPaintCache& cache)
+    : m_p(p), m_cache(cache), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
       m_points(series.points()), m_labels(series.points().hasLabels()), m_every(choice == MarkChoice::Every),
       m_bounds(bounds) {
-  // A long series keeps tens of thousands of marks: memory taken fresh for
-  // every paint costs more in page faults than judging them.
-  m_kept.swap(spareKept());
+  // The buffers are the cache's, lent for the placer's life (see
+  // ChartPaintCache).
+  m_kept.swap(m_cache.keptMarks);
   m_kept.clear();
-  m_seen.swap(spareSeen());
+  m_seen.swap(m_cache.seenMarks);
   m_seen.assign(kCache, Seen{});
 }
 
 MarkPlacer::~MarkPlacer() {
-  m_kept.swap(spareKept());
-  m_seen.swap(spareSeen());
-  if (!m_layer.isNull()) m_layer.swap(spareLayer());
+  m_kept.swap(m_cache.keptMarks);
+  m_seen.swap(m_cache.seenMarks);
+  if (!m_layer.isNull()) m_layer.swap(m_cache.markLayer);
 }
 
 void MarkPlacer::paintAsJudged() {
   if (m_every || m_labels || m_bounds.isEmpty()) return;
   const QTransform t = m_p.deviceTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return;
-  QImage& layer = spareLayer();
+  QImage& layer = m_cache.markLayer;
   if (layer.size() != m_bounds.size()) layer = QImage(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
   m_layer.swap(layer);
   m_layer.fill(Qt::transparent);

@@ -22,6 +22,7 @@
 // colour of the first mark that reaches it, which is the last one drawn
 // there in the full picture.
 
+#include "chartpaintcache.h"
 #include "chartpainter.h"
 #include "columncover.h"
 #include "glyphatlas.h"
@@ -43,8 +44,10 @@
 class MarkPlacer {
  public:
   // Marks are judged within the chart's bounds: what lies beyond them is
-  // not part of the picture.
-  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds, MarkChoice choice);
+  // not part of the picture. The placer borrows the cache's buffers while
+  // it lives.
+  MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds, MarkChoice choice,
+             ChartPaintCache& cache);
   ~MarkPlacer();
   MarkPlacer(const MarkPlacer&) = delete;
   MarkPlacer& operator=(const MarkPlacer&) = delete;
@@ -118,30 +121,13 @@ class MarkPlacer {
     return m_layerBits + (y - m_bounds.top()) * m_layerStride - m_bounds.left();
   }
 
-  // A mark kept for draw(): open is the bounding rectangle of what showed
-  // of its box when it was judged, arrow whether any of its arrow showed.
-  struct Kept {
-    QRect box;
-    QRect open;
-    QPoint anchor;
-    QPoint end;
-    int index;
-    double value;
-    bool arrow;
-  };
-  // A judged mark's box and arrow, packed for the cache of judged marks;
-  // the initial value matches no mark.
-  struct Seen {
-    quint64 box = ~quint64{0};
-    quint64 size = ~quint64{0};
-    quint64 anchor = ~quint64{0};
-    quint64 end = ~quint64{0};
-    bool operator==(const Seen&) const = default;
-  };
+  using Kept = KeptMark;
+  using Seen = SeenMark;
   static constexpr int kCacheBits = 11;
   static constexpr size_t kCache = size_t{1} << kCacheBits;
 
   QPainter& m_p;
+  ChartPaintCache& m_cache;
   QLocale m_locale;
   QFontMetrics m_fm;
   MarkSizer m_sizer;
@@ -158,17 +144,4 @@ class MarkPlacer {
   // The part of the layer painted so far (none while left > right).
   int m_paintedLeft = INT_MAX, m_paintedTop = INT_MAX, m_paintedRight = INT_MIN, m_paintedBottom = INT_MIN;
   std::vector<Kept> m_kept;
-
-  static std::vector<Kept>& spareKept() {
-    thread_local std::vector<Kept> spare;
-    return spare;
-  }
-  static QImage& spareLayer() {
-    thread_local QImage spare;
-    return spare;
-  }
-  static std::vector<Seen>& spareSeen() {
-    thread_local std::vector<Seen> spare;
-    return spare;
-  }
 };

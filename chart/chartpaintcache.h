@@ -1,0 +1,46 @@
+#pragma once
+
+// Buffers that one painting of a chart leaves behind for the next.
+//
+// A long series keeps tens of thousands of marks while they are judged, and
+// the mark layer is an image of the chart's size: memory taken fresh for
+// every paint costs more in page faults than judging the marks. The owner
+// of a chart on screen (ChartView) keeps one of these for as long as it
+// lives and passes it to every paint; a one-off paint (a snapshot, a
+// printout) may pass none and gets a temporary one. Only one paint may use
+// a cache at a time.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QtGlobal>
+
+#include <vector>
+
+// A mark kept for drawing: open is the bounding rectangle of what showed of
+// its box when it was judged, arrow whether any of its arrow showed.
+struct KeptMark {
+  QRect box;
+  QRect open;
+  QPoint anchor;
+  QPoint end;
+  int index;
+  double value;
+  bool arrow;
+};
+
+// A judged mark's box and arrow, packed for the placer's cache of judged
+// marks; the initial value matches no mark.
+struct SeenMark {
+  quint64 box = ~quint64{0};
+  quint64 size = ~quint64{0};
+  quint64 anchor = ~quint64{0};
+  quint64 end = ~quint64{0};
+  bool operator==(const SeenMark&) const = default;
+};
+
+struct ChartPaintCache {
+  std::vector<KeptMark> keptMarks;
+  std::vector<SeenMark> seenMarks;
+  QImage markLayer;
+};
