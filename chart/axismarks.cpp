@@ -1,7 +1,6 @@
 #include "axismarks.h"
 
 #include "pixelcolumns.h"
-#include "vectorstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +37,6 @@ AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int 
 }
 
 std::pair<double, double> AxisMarks::column(int begin, int end, int column) {
-  clearVectorUpperState();
   m_fed = true;
   const int ax = column + m_barWidth / 2;
   m_cover.clear();

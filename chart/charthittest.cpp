@@ -101,7 +101,7 @@ int hitSeries(const Chart& chart, const ChartLayout& L, int si, QPoint press) {
 }
 
 ChartHit hitTest(const Chart& chart, const ChartLayout& L, QPoint press) {
-  clearVectorUpperState();
+  const CleanVectorState clean;
   for (int si = chart.seriesCount() - 1; si >= 0; --si) {
     const int index = hitSeries(chart, L, si, press);
     if (index >= 0) return {si, index};

@@ -382,6 +382,7 @@ void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart, Char
 }
 
 void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoice choice, ChartPaintCache* given) {
+  const CleanVectorState clean;
   ChartPaintCache temporary;
   ChartPaintCache& cache = given ? *given : temporary;
   p.save();

@@ -107,7 +107,7 @@ void MarkPlacer::draw() {
   const QColor ground(kChartMarkGround);
   std::array<quint8, 40> chars;
   for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
-    clearVectorUpperState();
+    const CleanVectorState clean;  // the calls below run Qt's raster code
     const Kept& m = *it;
     if (!m.arrow) {
     } else if (m.anchor.x() == m.end.x()) {
