@@ -138,8 +138,18 @@ void MarkPlacer::draw() {
       m_p.save();
       m_p.setClipRect(m.open, Qt::IntersectClip);
       m_p.setPen(Qt::black);
-      m_p.drawText(QPoint(m.box.left() + 3, m.box.top() + 1 + m_fm.ascent()),
-                   label.isEmpty() ? valueText(m.value, m_locale) : label);
+      if (!label.isEmpty()) {
+        m_p.drawText(QPoint(m.box.left() + 3, m.box.top() + 1 + m_fm.ascent()), label);
+      } else {
+        // A value beyond the glyphs' digits is set as the glyphs would set
+        // it: each character centred in its own cell.
+        int x = m.box.left() + 3;
+        for (const QChar c : valueText(m.value, m_locale)) {
+          const int w = m_sizer.cellWidth(c);
+          m_p.drawText(QRect(x, m.box.top() + 1, w, m_fm.height()), Qt::AlignCenter, QString(c));
+          x += w;
+        }
+      }
       m_p.restore();
     }
   }

@@ -2,7 +2,7 @@
 
 #include "chartmodel.h"
 
-MarkSizer::MarkSizer(const QFontMetrics& fm, const QLocale& locale) : m_fm(fm) {
+MarkSizer::MarkSizer(const QFontMetrics& fm, const QLocale& locale) : m_fm(fm), m_locale(locale) {
   for (char c = '0'; c <= '9'; ++c) m_digit = std::max(m_digit, fm.horizontalAdvance(QLatin1Char(c)));
   m_group = fm.horizontalAdvance(locale.groupSeparator());
   m_decimal = fm.horizontalAdvance(locale.decimalPoint());
@@ -13,5 +13,7 @@ MarkSizer::MarkSizer(const QFontMetrics& fm, const QLocale& locale) : m_fm(fm) {
 }
 
 int MarkSizer::hugeValueWidth(double value) const {
-  return m_fm.horizontalAdvance(valueText(value, QLocale::c())) + 8 * m_digit;
+  int width = 0;
+  for (const QChar c : valueText(value, m_locale)) width += cellWidth(c);
+  return width;
 }

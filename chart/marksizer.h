@@ -72,6 +72,10 @@ class MarkSizer {
   int decimalWidth() const { return m_decimal; }
   int minusWidth() const { return m_minus; }
 
+  // The width of a value text's cell for the character c: a digit's cell is
+  // as wide as the widest digit, any other character's its own advance.
+  int cellWidth(QChar c) const { return c.isDigit() ? m_digit : m_fm.horizontalAdvance(c); }
+
  private:
   int textWidth(double value, const QString& label) const {
     if (!label.isEmpty()) return m_fm.horizontalAdvance(label);
@@ -90,10 +94,12 @@ class MarkSizer {
            (negative ? m_minus : 0);
   }
 
-  // The same for values beyond the digit arithmetic.
+  // The same for values beyond the digit arithmetic: their text is
+  // formatted and measured cell by cell.
   int hugeValueWidth(double value) const;
 
   const QFontMetrics& m_fm;
+  QLocale m_locale;
   int m_digit = 0;    // the widest digit's advance: every digit's cell
   int m_group = 0;    // the locale's group separator
   int m_decimal = 0;  // the locale's decimal point

@@ -351,12 +351,13 @@ constexpr const char* kColourEachPointReducedLine =
     "last segment through it";
 constexpr const char* kPointersOfReducedLines =
     "a line or area with more points than two per plot column draws no point markers at all";
+constexpr const char* kAreaColumnCentredOnAPoint =
+    "in an area with more points than two per plot column, a column whose centre a point maps to exactly takes "
+    "the colour of the band after that point; the bands' polygons, through the points' rounded pixels (the point "
+    "rounds half up into the next column), give it the colour of the band that ends at that point";
 constexpr const char* kPointsRoundingIntoTheEdgeColumns =
     "points beyond the X axis' ends that still round into the plot's first or last column (within half a pixel "
     "of its edge) are left out but for the first one, and with them their segments and bands in that column";
-constexpr const char* kMarksOfHugeValues =
-    "the mark of a value of 9e12 or more gets a box eight digit widths wider than its text (measured with the C "
-    "locale's separators, not the chart's), and its text is set as one run rather than in digit cells";
 
 // Values with a label on every fifth point.
 void labelEveryFifth(Chart& c) {
@@ -482,10 +483,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "AreaLabelledMarks", .kind = Area, .count = {400}, .marks = true, .more = labelEveryFifth},
         Row{.name = "AreaLabelledTwicePlotAndOneMarks", .kind = Area, .count = kTwicePlotAndOne, .values = Wave,
             .marks = true, .legend = false, .more = labelEveryFifth},
-        Row{.name = "AreaHugeValuesMarks", .kind = Area, .count = {30}, .values = Huge, .marks = true,
-            .fault = kMarksOfHugeValues},
+        Row{.name = "AreaHugeValuesMarks", .kind = Area, .count = {30}, .values = Huge, .marks = true},
         Row{.name = "AreaHugeValuesTwicePlotAndOneMarks", .kind = Area, .count = kTwicePlotAndOne, .values = Huge,
-            .marks = true, .legend = false, .fault = kMarksOfHugeValues},
+            .marks = true, .legend = false, .fault = kAreaColumnCentredOnAPoint},
+        Row{.name = "BarsHugeValuesMarksInRussian", .kind = Bar, .count = {12}, .values = Huge, .marks = true,
+            .more = [](Chart& c) { c.setLocale(QLocale(QLocale::Russian, QLocale::Russia)); }},
+        Row{.name = "PieHugeValuesMarks", .kind = Pie, .count = {8}, .values = Huge, .marks = true},
 
         // Pies: slices narrower than a pixel at the rim joined.
         Row{.name = "PieNone", .kind = Pie, .count = {0}, .marks = true},
