@@ -20,11 +20,12 @@ AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int 
       m_areaTop(L.bounds.top()), m_rows(std::max(0, L.bounds.height())),
       m_cover(m_rows, m_areaTop, m_marks.boxHeight(), m_arrow, quickWidths(), false) {
   std::tie(m_first, m_last) = visibleIndexes(m_points, L, m_bars ? L.barWidth[si] : 0);
+  std::tie(m_judgedFirst, m_judgedLast) = judgedIndexes(si);
   // The layer has no way to write text other than the glyph atlas, which
   // spells values below 9e12 only.
-  const PointList::MinMax range = m_points.yRange(m_first, m_last);
+  const PointList::MinMax range = m_points.yRange(m_judgedFirst, m_judgedLast);
   if (!range.empty && std::max(std::fabs(range.min), std::fabs(range.max)) < 9e12) m_marks.paintAsJudged();
-  m_byColumn = m_last - m_first > 2 * L.plotRect.width() && m_rows > 0 && choice == MarkChoice::Visible;
+  m_byColumn = m_judgedLast - m_judgedFirst > 2 * L.plotRect.width() && m_rows > 0 && choice == MarkChoice::Visible;
   // Marks painted straight into the layer are painted a column at a time.
   m_cover.setInk(m_byColumn && m_marks.layered());
   const int codes = (m_rows + 2) * 2;
@@ -36,8 +37,41 @@ AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int 
   }
 }
 
+// Marks are not held to the plot: a point beyond the plot's X range has its
+// mark judged when the mark's box may reach into the chart's bounds. The
+// widest box a value of the series can have bounds how far beyond the
+// bounds' sides such a point's anchor may lie, so only the points within
+// that reach are judged (labels have no such bound: then every point is).
+std::pair<int, int> AxisMarks::judgedIndexes(int si) const {
+  const int all = m_points.size();
+  const double scale = m_L.xScale();
+  const PointList::MinMax range = m_points.yRange(0, all);
+  if (m_marks.hasLabels() || range.empty || !std::isfinite(scale) || !(scale > 0)) return {0, all};
+  // The box is centred on its anchor, which lies within a pixel of the
+  // point's mapped X (for a bar, within its half width of it).
+  const int reach = m_marks.widest(std::max(std::fabs(range.min), std::fabs(range.max))) + 2 +
+                    (m_bars ? m_L.barPixelWidth(si) : 0);
+  const double lo = m_L.unmapX(m_L.bounds.left() - reach), hi = m_L.unmapX(m_L.bounds.right() + reach);
+  if (!(lo <= hi)) return {0, all};
+  return {std::min(m_first, m_points.lowerBound(lo)), std::max(m_last, m_points.upperBound(hi))};
+}
+
 std::pair<double, double> AxisMarks::column(int begin, int end, int column) {
-  m_fed = true;
+  if (!m_fed) {
+    // The points right of those the painter walks come before its columns,
+    // last first.
+    m_fed = true;
+    judgeColumns(m_last, m_judgedLast);
+  }
+  return judgeColumn(begin, end, column);
+}
+
+void AxisMarks::judgeColumns(int begin, int end) {
+  forEachColumnFromRight(m_points, m_L, begin, end, m_shift,
+                         [&](int from, int to, int c) { judgeColumn(from, to, c); });
+}
+
+std::pair<double, double> AxisMarks::judgeColumn(int begin, int end, int column) {
   const int ax = column + m_barWidth / 2;
   m_cover.clear();
   std::copy(m_fresh.begin(), m_fresh.end(), m_settled.begin());
@@ -118,13 +152,12 @@ std::pair<double, double> AxisMarks::judgeRun(int begin, int end, int ax) {
 }
 
 void AxisMarks::draw() {
-  if (!m_fed) {
-    if (m_byColumn)
-      forEachColumnFromRight(m_points, m_L, m_first, m_last, m_shift,
-                             [&](int begin, int end, int c) { column(begin, end, c); });
-    else
-      offerAll(m_first, m_last);
-  }
+  if (m_fed)
+    judgeColumns(m_judgedFirst, m_first);  // the points left of those handed over
+  else if (m_byColumn)
+    judgeColumns(m_judgedFirst, m_judgedLast);
+  else
+    offerAll(m_judgedFirst, m_judgedLast);
   m_marks.draw();
 }
 

@@ -45,6 +45,10 @@ class AxisMarks {
   void draw();
 
  private:
+  std::pair<double, double> judgeColumn(int begin, int end, int column);
+  void judgeColumns(int begin, int end);
+  std::pair<int, int> judgedIndexes(int si) const;
+
   // What is known of a mark at an anchor row in the current column.
   enum : quint8 { kUnknown = 0, kCovered = 1, kBeyond = 2 };
 
@@ -91,7 +95,10 @@ class AxisMarks {
   int m_rows;      // the bounds' rows
   std::vector<int> m_quickOfRow;  // filled by quickWidths(), so declared before m_cover
   ColumnCover m_cover;
-  int m_first = 0, m_last = 0;  // the points whose marks are judged
+  // The points that a series painter walks (see visibleIndexes), and the
+  // wider run of those whose marks are judged.
+  int m_first = 0, m_last = 0;
+  int m_judgedFirst = 0, m_judgedLast = 0;
   bool m_byColumn = false;
   bool m_fed = false;  // whether a series painter handed columns over
   // Per anchor row (with a row of slack above and below the bounds) and way

@@ -90,6 +90,7 @@ class MarkPlacer {
 
   QSize size(double value, const QString& label) const { return m_sizer.box(value, label); }
   int upper(double value) const { return m_sizer.upper(value); }
+  int widest(double most) const { return m_sizer.widest(most); }
   int boxHeight() const { return m_sizer.height(); }
   bool hasLabels() const { return m_labels; }
   QString label(int index) const { return m_labels ? m_points.label(index) : QString(); }

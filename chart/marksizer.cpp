@@ -12,6 +12,21 @@ MarkSizer::MarkSizer(const QFontMetrics& fm, const QLocale& locale) : m_fm(fm), 
     m_upper[digits - 1] = (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + 6;
 }
 
+int MarkSizer::widest(double most) const {
+  auto fixed = [&](int digits) {
+    return 6 + m_minus + (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal;
+  };
+  if (most < 1e17) {
+    int digits = 1;
+    for (double tens = 10; tens <= most + 1 && digits < 18; tens *= 10) ++digits;
+    return fixed(digits);
+  }
+  // A minus, fifteen digits with the decimal point, "E" and three digits of
+  // exponent.
+  const int general = 6 + m_minus + 18 * m_digit + cellWidth(m_locale.decimalPoint().at(0)) + cellWidth(u'E');
+  return std::max(fixed(18), general);
+}
+
 int MarkSizer::hugeValueWidth(double value) const {
   int width = 0;
   for (const QChar c : valueText(value, m_locale)) width += cellWidth(c);

@@ -66,6 +66,11 @@ class MarkSizer {
     return m_upper[digits - 1] + (value < 0 ? m_minus : 0);
   }
 
+  // A box width that no value of magnitude at most most exceeds, labels
+  // aside: all three decimals counted, and for values of 1e18 and more
+  // (written in the general form) the longest text of that form.
+  int widest(double most) const;
+
   int height() const { return m_height; }
   int digitWidth() const { return m_digit; }
   int groupWidth() const { return m_group; }

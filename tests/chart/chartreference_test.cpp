@@ -336,9 +336,6 @@ constexpr const char* kBaseRowOfOnePixelBars =
     "in a pixel column of one-pixel bars (more bars than plot columns) with bars on both sides of the base, the "
     "base row takes the colour of the earlier of the column's last bar up and last bar down; drawing every bar "
     "leaves the later one's colour there";
-constexpr const char* kMarksBeyondTheXRange =
-    "the marks of points beyond the plot's X range, but for the first on each side, are left out, although marks "
-    "are not held to the plot and these reach into the chart's bounds";
 constexpr const char* kThinPieSlices =
     "a slice narrower than a pixel at the rim is joined to the slices after it up to one a pixel wide: the group "
     "takes its widest slice's colour and outline, and every mark of the group stands at the group's middle, so "
@@ -454,8 +451,11 @@ INSTANTIATE_TEST_SUITE_P(
             .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
         Row{.name = "LinePointersTwicePlotAndOne", .kind = Line, .count = kTwicePlotAndOne, .legend = false,
             .more = [](Chart& c) { c.series(0).setPointerVisible(true); }, .fault = kPointersOfReducedLines},
-        Row{.name = "LineScrolledMarks", .kind = Line, .count = {300}, .values = Wave, .marks = true, .view = Scrolled,
-            .fault = kMarksBeyondTheXRange},
+        Row{.name = "LineScrolledMarks", .kind = Line, .count = {300}, .values = Wave, .marks = true, .view = Scrolled},
+        Row{.name = "LineZoomedManyMarks", .kind = Line, .count = {40000}, .values = Wave, .marks = true,
+            .view = Zoomed},
+        Row{.name = "BarsScrolledTwicePlotMarks", .kind = Bar, .count = kTwicePlotAndOne, .values = Spiky,
+            .marks = true, .view = Scrolled},
 
         // Areas: the bands sampled per column beyond two points per column.
         Row{.name = "AreaNone", .kind = Area, .count = {0}, .marks = true},
