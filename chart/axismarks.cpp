@@ -1,15 +1,12 @@
 #include "axismarks.h"
 
 #include "pixelcolumns.h"
+#include "pixelrows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice,
                      ChartPaintCache& cache)
@@ -89,35 +86,23 @@ std::pair<double, double> AxisMarks::judgeRun(int begin, int end, int ax) {
   // and judged point by point. The codes are worked out four at a time,
   // last first, and the four looked up together, since most points of a
   // column lie on settled rows.
-  const double plotTop = m_L.plotRect.top(), yMax = m_L.axes.yMax, yScale = m_L.yScale();
-  const double lowest = m_areaTop - 1, highest = m_areaTop + m_rows;
-  const int offset = kPixelBias + m_areaTop - 1;
+  const ClampedRows rows(m_L.plotRect.top(), m_L.axes.yMax, m_L.yScale(), m_areaTop - 1, m_areaTop + m_rows);
   const quint8* settled = m_settled.data();
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  auto code = [=](double y) {
-    double v = plotTop + (yMax - y) * yScale;
-    v = v > lowest ? v : lowest;
-    v = v < highest ? v : highest;
-    return (static_cast<int>(v + kPixelBiasAndHalf) - offset) * 2 + (kBars && y < 0 ? 1 : 0);
-  };
+  auto code = [=](double y) { return rows.row(y) * 2 + (kBars && y < 0 ? 1 : 0); };
   m_points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
     int k = count;
-#if defined(__SSE2__) || defined(_M_X64)
-    // The same sums as code() (max and min give their second operand for a
-    // NaN, as code()'s compares do).
-    const __m128d top = _mm_set1_pd(plotTop), most = _mm_set1_pd(yMax), scale = _mm_set1_pd(yScale);
-    const __m128d low = _mm_set1_pd(lowest), high = _mm_set1_pd(highest), half = _mm_set1_pd(kPixelBiasAndHalf);
+#ifdef CHART_PIXEL_ROWS_SSE2
+    // The same codes as code(), two at a time.
+    const ClampedRowsSse2 vectorRows(rows);
     const __m128d zero = _mm_setzero_pd();
-    const __m128i shift = _mm_set1_epi32(offset);
     // With a NaN in the first operand min and max give the second.
     __m128d least = _mm_set1_pd(lo), most2 = _mm_set1_pd(hi);
     auto twoCodes = [&](const double* at) {
       const __m128d y = _mm_loadu_pd(at);
       least = _mm_min_pd(y, least);
       most2 = _mm_max_pd(y, most2);
-      __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(most, y), scale));
-      v = _mm_min_pd(_mm_max_pd(v, low), high);
-      __m128i r = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(v, half)), shift);
+      __m128i r = vectorRows.rows(y);
       r = _mm_add_epi32(r, r);
       // A bar below the base hangs down: subtracting the compare's all-ones
       // adds one.
