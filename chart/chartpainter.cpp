@@ -85,15 +85,18 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Ax
   // One-pixel bars, many to a column: in each column a later bar hides the
   // earlier ones on its side of the base that it does not outgrow, so from
   // the last bar back only a bar taller than every later one on its side
-  // shows, and only beyond the part already drawn.
+  // shows, and only beyond the part already drawn. Every bar covers the
+  // base row, so it shows the last bar of the column, whichever side that
+  // bar stands on: the side met first from the back takes it.
   const int base = L.basePixel;
   const bool handOver = marks && marks->takesColumnsOf(first, last);
   forEachColumnFromRight(points, L, first, last, width / 2.0, [&](int begin, int end, int column) {
     if (handOver) marks->column(begin, end, column);
     if (column < plot.left() || column > plot.right()) return;
     double highest = -std::numeric_limits<double>::infinity(), lowest = 0;
-    int fromUp = base, fromDown = base;
-    bool firstUp = true, firstDown = true;
+    // The rows already drawn end at fromUp and fromDown (the base row
+    // counts as drawn once either side took it).
+    int fromUp = base + 1, fromDown = base - 1;
     points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
       for (int k = count - 1; k >= 0; --k) {
         const double y = ys[k];
@@ -101,18 +104,18 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Ax
           if (!(y > highest)) continue;
           highest = y;
           const int top = toPixel(L.mapY(y));
-          if (!firstUp && top >= fromUp) continue;
-          p.fillRect(QRect(QPoint(column, top), QPoint(column, firstUp ? base : fromUp - 1)), color(index + k));
+          if (top >= fromUp) continue;
+          p.fillRect(QRect(QPoint(column, top), QPoint(column, fromUp - 1)), color(index + k));
           fromUp = top;
-          firstUp = false;
+          fromDown = std::max(fromDown, base);
         } else {
           if (!(y < lowest)) continue;
           lowest = y;
           const int bottom = toPixel(L.mapY(y));
-          if (!firstDown && bottom <= fromDown) continue;
-          p.fillRect(QRect(QPoint(column, firstDown ? base : fromDown + 1), QPoint(column, bottom)), color(index + k));
+          if (bottom <= fromDown) continue;
+          p.fillRect(QRect(QPoint(column, fromDown + 1), QPoint(column, bottom)), color(index + k));
           fromDown = bottom;
-          firstDown = false;
+          fromUp = std::min(fromUp, base);
         }
       }
     });

@@ -332,10 +332,6 @@ TEST_P(ChartReference, FastPainterDrawsWhatDrawingEverythingDraws) {
 constexpr Count kPlot{0, 1, 0}, kPlotAndOne{0, 1, 1}, kTwicePlot{0, 2, 0}, kTwicePlotAndOne{0, 2, 1};
 
 // Known faults of the fast painter, each shown by the rows marked with it.
-constexpr const char* kBaseRowOfOnePixelBars =
-    "in a pixel column of one-pixel bars (more bars than plot columns) with bars on both sides of the base, the "
-    "base row takes the colour of the earlier of the column's last bar up and last bar down; drawing every bar "
-    "leaves the later one's colour there";
 constexpr const char* kThinPieSlices =
     "a slice narrower than a pixel at the rim is joined to the slices after it up to one a pixel wide: the group "
     "takes its widest slice's colour and outline, and every mark of the group stands at the group's middle, so "
@@ -409,8 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
             .bounds = QRect(0, 0, 300, 200)},
         Row{.name = "BarsTwicePlotAndOneNoArrows", .kind = Bar, .count = kTwicePlotAndOne, .values = Ascending,
             .marks = true, .more = [](Chart& c) { c.series(0).setMarksArrowLength(0); }},
-        Row{.name = "BarsCrossingOnePixel", .kind = Bar, .count = kTwicePlot, .values = Crossing, .legend = false,
-            .fault = kBaseRowOfOnePixelBars},
+        Row{.name = "BarsCrossingOnePixel", .kind = Bar, .count = kTwicePlot, .values = Crossing, .legend = false},
 
         // Lines: reduced per column beyond two points per column.
         Row{.name = "LineNone", .kind = Line, .count = {0}, .marks = true},
