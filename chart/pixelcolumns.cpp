@@ -36,6 +36,7 @@ void foldExtremes(const double* ys, int n, double& lo, double& hi) {
 }
 
 std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L, double extraX) {
+  extraX += 1 / L.xScale();
   const int first = std::max(0, points.lowerBound(L.axes.xMin - extraX) - 1);
   const int last = std::min(points.size(), points.upperBound(L.axes.xMax + extraX) + 1);
   return {first, last};

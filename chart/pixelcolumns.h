@@ -30,7 +30,9 @@ void drawLines(QPainter& p, const std::vector<QLine>& lines);
 void foldExtremes(const double* ys, int n, double& lo, double& hi);
 
 // The indexes that can show inside the plot's X span, with one more at
-// each side for the segments that cross its edges.
+// each side for the segments that cross its edges. Points up to half a
+// pixel beyond the axis' ends still round into the plot's edge columns: a
+// pixel of slack takes them all.
 std::pair<int, int> visibleIndexes(const PointList& points, const ChartLayout& L, double extraX = 0);
 
 // The runs of points that share a pixel column, from the rightmost column

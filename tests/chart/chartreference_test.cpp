@@ -348,9 +348,6 @@ constexpr const char* kAreaColumnCentredOnAPoint =
     "in an area with more points than two per plot column, a column whose centre a point maps to exactly takes "
     "the colour of the band after that point; the bands' polygons, through the points' rounded pixels (the point "
     "rounds half up into the next column), give it the colour of the band that ends at that point";
-constexpr const char* kPointsRoundingIntoTheEdgeColumns =
-    "points beyond the X axis' ends that still round into the plot's first or last column (within half a pixel "
-    "of its edge) are left out but for the first one, and with them their segments and bands in that column";
 
 // Values with a label on every fifth point.
 void labelEveryFifth(Chart& c) {
@@ -468,8 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "AreaHundredThousandRandom", .kind = Area, .count = {100000}},
         Row{.name = "AreaHundredThousandSpikyMarks", .kind = Area, .count = {100000}, .values = Spiky, .marks = true},
         Row{.name = "AreaRepeatedXCrossing", .kind = Area, .count = {3000}, .values = Crossing, .xs = Repeated},
-        Row{.name = "AreaZoomed", .kind = Area, .count = {20000}, .values = Wave, .view = Zoomed,
-            .fault = kPointsRoundingIntoTheEdgeColumns},
+        Row{.name = "AreaZoomed", .kind = Area, .count = {20000}, .values = Wave, .view = Zoomed},
         Row{.name = "AreaZoomedYMarks", .kind = Area, .count = {20000}, .values = Wave, .marks = true, .view = ZoomedY},
         Row{.name = "AreaCloseLarge", .kind = Area, .count = {1000}, .marks = true, .view = Close,
             .bounds = QRect(0, 0, 1000, 700)},
