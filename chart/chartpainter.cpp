@@ -190,41 +190,96 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
 
   // Per pixel column: the vertical run from the lowest to the highest point
   // in it, and the join from the previous column's last point to its first.
+  //
+  // A line coloured point by point leaves each pixel the colour of the last
+  // segment through it. The joins come in the order drawn anyway (each
+  // after the column before it, before the segments of its own column);
+  // within a column the segments are vertical and each shares its upper
+  // point with the next, so from the column's last segment back the rows
+  // already taken stay one run, and each segment shows only where it
+  // reaches beyond that run: its pieces, in its colour.
   struct Column {
-    int x, top, low, entry, exit, last;
+    int x, top, low, entry, exit, first;
+    int piecesEnd;  // colour each point: the column's pieces end here
   };
+  struct Piece {
+    int from, to, index;
+  };
+  const bool each = s.colorEachPoint() && !area;
   std::vector<Column> columns;
   columns.reserve(plot.width() + 4);
+  std::vector<Piece> pieces;
   const bool handOver = marks && marks->takesColumnsOf(first, last);
   forEachColumnFromRight(points, L, first, last, 0, [&](int begin, int end, int column) {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     if (handOver)
       std::tie(lo, hi) = marks->column(begin, end, column);
-    else
+    else if (!each)
       points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) { foldExtremes(ys, count, lo, hi); });
-    columns.push_back({column, toPixel(L.mapY(hi)), toPixel(L.mapY(lo)),
-                       toPixel(L.mapY(points.y(begin))), toPixel(L.mapY(points.y(end - 1))), end - 1});
+    if (each) {
+      // later: the row of the point after the one at hand; taken: the run
+      // the later segments cover (empty while from > to).
+      int later = 0, takenFrom = 0, takenTo = -1;
+      bool any = false;
+      points.forEachSpanReverse(begin, end, [&](int index, const double*, const double* ys, int count) {
+        for (int k = count - 1; k >= 0; --k) {
+          const int row = toPixel(L.mapY(ys[k]));
+          if (!any) {
+            any = true;
+          } else {
+            const int from = std::min(row, later), to = std::max(row, later);
+            const int segment = index + k + 1;
+            if (takenFrom > takenTo) {
+              pieces.push_back({from, to, segment});
+              takenFrom = from;
+              takenTo = to;
+            } else {
+              if (from < takenFrom) pieces.push_back({from, takenFrom - 1, segment});
+              if (to > takenTo) pieces.push_back({takenTo + 1, to, segment});
+              takenFrom = std::min(takenFrom, from);
+              takenTo = std::max(takenTo, to);
+            }
+          }
+          later = row;
+        }
+      });
+    }
+    columns.push_back({column, toPixel(L.mapY(hi)), toPixel(L.mapY(lo)), toPixel(L.mapY(points.y(begin))),
+                       toPixel(L.mapY(points.y(end - 1))), begin, static_cast<int>(pieces.size())});
   });
 
   std::vector<QLine> lines;
   lines.reserve(columns.size() * 2);
-  std::vector<std::pair<int, QRgb>> columnColors;  // for colour each point
-  const bool each = s.colorEachPoint() && !area;
-  for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
-    if (c != columns.rbegin()) lines.emplace_back((c - 1)->x, (c - 1)->exit, c->x, c->entry);
-    lines.emplace_back(c->x, c->top, c->x, c->low);
-    if (each) columnColors.emplace_back(static_cast<int>(lines.size()), color(c->last).rgba());
-  }
-  if (columnColors.empty()) {
+  if (!each) {
+    for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
+      if (c != columns.rbegin()) lines.emplace_back((c - 1)->x, (c - 1)->exit, c->x, c->entry);
+      lines.emplace_back(c->x, c->top, c->x, c->low);
+    }
     p.setPen(QPen(lineColor, 0));
     drawLines(p, lines);
-  } else {
-    int from = 0;
-    for (const auto& [to, rgb] : columnColors) {
-      p.setPen(QPen(QColor::fromRgba(rgb), 0));
-      p.drawLines(lines.data() + from, to - from);
-      from = to;
+    return;
+  }
+  // Lines of one colour in a row go to the painter together.
+  QRgb penColor = 0;
+  auto stroke = [&](const QLine& line, int index) {
+    const QRgb rgb = color(index).rgba();
+    if (!lines.empty() && rgb != penColor) {
+      p.setPen(QPen(QColor::fromRgba(penColor), 0));
+      drawLines(p, lines);
+      lines.clear();
     }
+    penColor = rgb;
+    lines.push_back(line);
+  };
+  for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
+    if (c != columns.rbegin()) stroke(QLine((c - 1)->x, (c - 1)->exit, c->x, c->entry), c->first);
+    const int piecesBegin = c + 1 == columns.rend() ? 0 : (c + 1)->piecesEnd;
+    for (int i = piecesBegin; i < c->piecesEnd; ++i)
+      stroke(QLine(c->x, pieces[size_t(i)].from, c->x, pieces[size_t(i)].to), pieces[size_t(i)].index);
+  }
+  if (!lines.empty()) {
+    p.setPen(QPen(QColor::fromRgba(penColor), 0));
+    drawLines(p, lines);
   }
 }
 

@@ -338,10 +338,6 @@ constexpr const char* kThinPieSlices =
     "a thin slice's mark leaves its own place (with one thin slice before a wide one, it moves to the middle of "
     "the wide one)";
 
-constexpr const char* kColourEachPointReducedLine =
-    "a line coloured point by point with more points than two per plot column draws each column's run and its "
-    "join in the colour of the column's last point; drawing every segment leaves each pixel the colour of the "
-    "last segment through it";
 constexpr const char* kPointersOfReducedLines =
     "a line or area with more points than two per plot column draws no point markers at all";
 constexpr const char* kAreaColumnCentredOnAPoint =
@@ -438,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "LineColourEachPointTwicePlot", .kind = Line, .count = kTwicePlot, .legend = false,
             .more = [](Chart& c) { c.series(0).setColorEachPoint(true); }},
         Row{.name = "LineColourEachPointTwicePlotAndOne", .kind = Line, .count = kTwicePlotAndOne, .legend = false,
-            .more = [](Chart& c) { c.series(0).setColorEachPoint(true); }, .fault = kColourEachPointReducedLine},
+            .more = [](Chart& c) { c.series(0).setColorEachPoint(true); }},
         Row{.name = "LinePointers", .kind = Line, .count = {10}, .values = Crossing,
             .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
         Row{.name = "LinePointersTwicePlotAndOne", .kind = Line, .count = kTwicePlotAndOne, .legend = false,
