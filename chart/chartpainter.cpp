@@ -122,6 +122,52 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Ax
   });
 }
 
+// Point markers: a square of 5 x 5 pixels framed in black around each
+// point, in the point's colour, drawn over the line first to last. Judged
+// from the last back, a marker whose square lies wholly under later ones
+// (or wholly outside the clip) is left out: the picture is the same, and a
+// long series keeps a few markers per pixel column instead of all of them.
+void paintPointers(QPainter& p, const Chart& chart, const ChartSeries& s, const ChartLayout& L, const PointColors& color) {
+  const PointList& points = s.points();
+  // A marker reaches two pixels either way from its point.
+  const auto [first, last] = visibleIndexes(points, L, 3 / L.xScale());
+  const bool clipped = chart.clipPoints();
+  const QRect area = clipped ? L.plotRect : L.bounds;
+  if (area.isEmpty() || last <= first) return;
+  // The pixels of area that kept markers cover, a row of words per row.
+  const int words = (area.width() + 63) / 64 + 1;
+  std::vector<quint64> covered(size_t(words) * size_t(area.height()), 0);
+  std::vector<std::pair<QPoint, int>> kept;
+  points.forEachSpanReverse(first, last, [&](int index, const double* xs, const double* ys, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+      const QPoint at(toPixel(L.mapX(xs[k])), toPixel(L.mapY(ys[k])));
+      const QRect square(at - QPoint(2, 2), QSize(5, 5));
+      const QRect shown = square & area;
+      if (shown.isEmpty()) {
+        if (!clipped) kept.emplace_back(at, index + k);
+        continue;
+      }
+      const int x = shown.left() - area.left(), w = x / 64, b = x % 64;
+      const quint64 run = (quint64{1} << shown.width()) - 1;
+      const quint64 lo = run << b, hi = b == 0 ? 0 : run >> (64 - b);
+      bool open = !clipped && shown != square;
+      for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        quint64* row = covered.data() + size_t(y - area.top()) * size_t(words) + size_t(w);
+        open |= (~row[0] & lo) | (~row[1] & hi);
+        row[0] |= lo;
+        row[1] |= hi;
+      }
+      if (open) kept.emplace_back(at, index + k);
+    }
+  });
+  p.setPen(Qt::black);
+  for (auto m = kept.rbegin(); m != kept.rend(); ++m) {
+    p.setBrush(color(m->second));
+    p.drawRect(QRect(m->first - QPoint(2, 2), QSize(4, 4)));
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
 void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
@@ -158,14 +204,7 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
       for (size_t k = 0; k + 1 < px.size(); k += kLinesPerCall)
         p.drawPolyline(px.data() + k, static_cast<int>(std::min<size_t>(kLinesPerCall + 1, px.size() - k)));
     }
-    if (s.pointerVisible()) {
-      p.setPen(Qt::black);
-      for (size_t k = 0; k < px.size(); ++k) {
-        p.setBrush(color(first + static_cast<int>(k)));
-        p.drawRect(QRect(px[k] - QPoint(2, 2), QSize(4, 4)));
-      }
-      p.setBrush(Qt::NoBrush);
-    }
+    if (s.pointerVisible()) paintPointers(p, chart, s, L, color);
     return;
   }
 
@@ -257,30 +296,31 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
     }
     p.setPen(QPen(lineColor, 0));
     drawLines(p, lines);
-    return;
-  }
-  // Lines of one colour in a row go to the painter together.
-  QRgb penColor = 0;
-  auto stroke = [&](const QLine& line, int index) {
-    const QRgb rgb = color(index).rgba();
-    if (!lines.empty() && rgb != penColor) {
+  } else {
+    // Lines of one colour in a row go to the painter together.
+    QRgb penColor = 0;
+    auto stroke = [&](const QLine& line, int index) {
+      const QRgb rgb = color(index).rgba();
+      if (!lines.empty() && rgb != penColor) {
+        p.setPen(QPen(QColor::fromRgba(penColor), 0));
+        drawLines(p, lines);
+        lines.clear();
+      }
+      penColor = rgb;
+      lines.push_back(line);
+    };
+    for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
+      if (c != columns.rbegin()) stroke(QLine((c - 1)->x, (c - 1)->exit, c->x, c->entry), c->first);
+      const int piecesBegin = c + 1 == columns.rend() ? 0 : (c + 1)->piecesEnd;
+      for (int i = piecesBegin; i < c->piecesEnd; ++i)
+        stroke(QLine(c->x, pieces[size_t(i)].from, c->x, pieces[size_t(i)].to), pieces[size_t(i)].index);
+    }
+    if (!lines.empty()) {
       p.setPen(QPen(QColor::fromRgba(penColor), 0));
       drawLines(p, lines);
-      lines.clear();
     }
-    penColor = rgb;
-    lines.push_back(line);
-  };
-  for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
-    if (c != columns.rbegin()) stroke(QLine((c - 1)->x, (c - 1)->exit, c->x, c->entry), c->first);
-    const int piecesBegin = c + 1 == columns.rend() ? 0 : (c + 1)->piecesEnd;
-    for (int i = piecesBegin; i < c->piecesEnd; ++i)
-      stroke(QLine(c->x, pieces[size_t(i)].from, c->x, pieces[size_t(i)].to), pieces[size_t(i)].index);
   }
-  if (!lines.empty()) {
-    p.setPen(QPen(QColor::fromRgba(penColor), 0));
-    drawLines(p, lines);
-  }
+  if (s.pointerVisible()) paintPointers(p, chart, s, L, color);
 }
 
 struct SliceGroup {

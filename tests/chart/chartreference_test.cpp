@@ -338,8 +338,6 @@ constexpr const char* kThinPieSlices =
     "a thin slice's mark leaves its own place (with one thin slice before a wide one, it moves to the middle of "
     "the wide one)";
 
-constexpr const char* kPointersOfReducedLines =
-    "a line or area with more points than two per plot column draws no point markers at all";
 constexpr const char* kAreaColumnCentredOnAPoint =
     "in an area with more points than two per plot column, a column whose centre a point maps to exactly takes "
     "the colour of the band after that point; the bands' polygons, through the points' rounded pixels (the point "
@@ -438,7 +436,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "LinePointers", .kind = Line, .count = {10}, .values = Crossing,
             .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
         Row{.name = "LinePointersTwicePlotAndOne", .kind = Line, .count = kTwicePlotAndOne, .legend = false,
-            .more = [](Chart& c) { c.series(0).setPointerVisible(true); }, .fault = kPointersOfReducedLines},
+            .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
+        Row{.name = "LinePointersZoomed", .kind = Line, .count = {5000}, .values = Wave, .view = Zoomed,
+            .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
+        Row{.name = "LineColourEachPointPointersHundredThousandZoomedY", .kind = Line, .count = {100000},
+            .values = Wave, .view = ZoomedY,
+            .more =
+                [](Chart& c) {
+                  c.series(0).setColorEachPoint(true);
+                  c.series(0).setPointerVisible(true);
+                }},
         Row{.name = "LineScrolledMarks", .kind = Line, .count = {300}, .values = Wave, .marks = true, .view = Scrolled},
         Row{.name = "LineZoomedManyMarks", .kind = Line, .count = {40000}, .values = Wave, .marks = true,
             .view = Zoomed},
@@ -459,6 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "AreaTwicePlotAndOneMarks", .kind = Area, .count = kTwicePlotAndOne, .values = Ascending,
             .marks = true, .legend = false},
         Row{.name = "AreaHundredThousandRandom", .kind = Area, .count = {100000}},
+        Row{.name = "AreaPointersHundredThousandMarks", .kind = Area, .count = {100000}, .values = Wave, .marks = true,
+            .legend = false, .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
+        Row{.name = "AreaPointersScrolled", .kind = Area, .count = {3000}, .values = Spiky, .view = Scrolled,
+            .more = [](Chart& c) { c.series(0).setPointerVisible(true); }},
         Row{.name = "AreaHundredThousandSpikyMarks", .kind = Area, .count = {100000}, .values = Spiky, .marks = true},
         Row{.name = "AreaRepeatedXCrossing", .kind = Area, .count = {3000}, .values = Crossing, .xs = Repeated},
         Row{.name = "AreaZoomed", .kind = Area, .count = {20000}, .values = Wave, .view = Zoomed},
