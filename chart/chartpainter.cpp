@@ -323,93 +323,101 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
   if (s.pointerVisible()) paintPointers(p, chart, s, L, color);
 }
 
-struct SliceGroup {
-  int first;
-  int last;  // exclusive
-  double start;  // radians, counter-clockwise from three o'clock
-  double end;
-};
-
-std::vector<SliceGroup> pieGroups(const PointList& points, double total, double radius) {
-  clearVectorUpperState();
-  std::vector<SliceGroup> groups;
-  if (!(total > 0)) return groups;
-  // A slice narrower than a pixel at the rim joins its neighbours.
-  const double minAngle = radius > 0 ? 1.0 / radius : 2 * std::numbers::pi;
-  double angle = 0;
-  double sum = 0;
-  SliceGroup current{0, 0, 0, 0};
-  points.forEachSpan(0, points.size(), [&](int index, const double*, const double* ys, int count) {
-    for (int k = 0; k < count; ++k) {
-      sum += std::fabs(ys[k]);
-      angle = sum / total * 2 * std::numbers::pi;
-      current.last = index + k + 1;
-      current.end = angle;
-      if (current.end - current.start >= minAngle) {
-        groups.push_back(current);
-        current = {current.last, current.last, angle, angle};
-      }
-    }
-  });
-  if (current.last > current.first) groups.push_back(current);
-  return groups;
-}
-
+// Every slice is drawn, however thin: which pixels a slice narrower than a
+// pixel takes is settled by the rasterizer's rounding at its edges alone,
+// so no slice can be left out or stand in for its neighbours, and near the
+// centre, where they all meet, the later ones lie over the earlier. Thin
+// slices of one colour in a row (unoutlined, each one chord) go to the
+// painter as one fan through all their rim points, which fills the pixels
+// that they fill one by one.
 void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice, ChartPaintCache& cache) {
+  clearVectorUpperState();
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
+  const int n = points.size();
   const double r = L.pieRadius;
-  const double total = points.absSum();
+  // The sizes summed in order, so that each slice's angles come out as
+  // summing them one by one gives them.
+  double total = 0;
+  points.forEachSpan(0, n, [&](int, const double*, const double* ys, int count) {
+    for (int k = 0; k < count; ++k) total += std::fabs(ys[k]);
+  });
   if (r <= 0 || !(total > 0)) return;
+  // angle[i] and angle[i + 1]: where slice i starts and ends, in radians
+  // counter-clockwise from three o'clock.
+  std::vector<double> angle(size_t(n) + 1, 0.0);
+  double sum = 0;
+  points.forEachSpan(0, n, [&](int index, const double*, const double* ys, int count) {
+    for (int k = 0; k < count; ++k) {
+      sum += std::fabs(ys[k]);
+      angle[size_t(index + k) + 1] = sum / total * 2 * std::numbers::pi;
+    }
+  });
   const QPointF c = L.pieCentre;
-  const std::vector<SliceGroup> groups = pieGroups(points, total, r);
   auto rim = [&](double a, double radius) { return QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a)); };
 
-  std::vector<QPointF> poly;
   const PointColors color(s);
-  for (const SliceGroup& g : groups) {
-    // A group of several thin slices takes the colour of its widest one.
-    int pick = g.first;
-    if (g.last - g.first > 1) {
-      double widest = -1;
-      points.forEachSpan(g.first, g.last, [&](int index, const double*, const double* ys, int count) {
-        for (int k = 0; k < count; ++k)
-          if (std::fabs(ys[k]) > widest) {
-            widest = std::fabs(ys[k]);
-            pick = index + k;
-          }
-      });
+  std::vector<QPointF> fan, wide;
+  QRgb fanColor = 0;
+  double fanEnd = 0;  // the angle of the fan's last rim point
+  auto drawFan = [&] {
+    if (fan.size() >= 3) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor::fromRgba(fanColor));
+      p.drawPolygon(fan.data(), static_cast<int>(fan.size()));
     }
-    const double arc = (g.end - g.start) * r;
+    fan.clear();
+  };
+  for (int i = 0; i < n; ++i) {
+    const double from = angle[size_t(i)], to = angle[size_t(i) + 1];
+    const double arc = (to - from) * r;
     if (arc <= 0) continue;
-    poly.clear();
-    poly.push_back(c);
-    const int steps = std::max(1, static_cast<int>(std::ceil(arc / 3)));
-    for (int k = 0; k <= steps; ++k) poly.push_back(rim(g.start + (g.end - g.start) * k / steps, r));
-    p.setBrush(color(pick));
-    p.setPen(arc >= 3 ? QPen(Qt::black, 0) : QPen(Qt::NoPen));
-    p.drawPolygon(poly.data(), static_cast<int>(poly.size()));
+    // A slice's rim runs in chords of at most three pixels; from three
+    // pixels on it is outlined.
+    if (arc < 3) {
+      const QRgb rgb = color(i).rgba();
+      if (fan.empty() || rgb != fanColor) {
+        drawFan();
+        fan.push_back(c);
+        fan.push_back(rim(from, r));
+        fanColor = rgb;
+      } else if (from != fanEnd) {
+        fan.push_back(rim(from, r));
+      }
+      fanEnd = from + (to - from);
+      fan.push_back(rim(fanEnd, r));
+      continue;
+    }
+    drawFan();
+    wide.clear();
+    wide.push_back(c);
+    const int steps = static_cast<int>(std::ceil(arc / 3));
+    for (int k = 0; k <= steps; ++k) wide.push_back(rim(from + (to - from) * k / steps, r));
+    p.setBrush(color(i));
+    p.setPen(QPen(Qt::black, 0));
+    p.drawPolygon(wide.data(), static_cast<int>(wide.size()));
   }
+  drawFan();
   p.setBrush(Qt::NoBrush);
 
   if (!s.marksVisible()) return;
+  // Each slice's mark stands on an arrow out from the middle of its own
+  // arc, the box beside the arrow's end on the side away from the centre.
   MarkPlacer marks(p, chart, s, L.bounds, choice, cache);
-  const int arrow = s.marksArrowLength();
-  for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
-    // Thin slices of one group share the group's middle, less than a pixel
-    // away from their own.
-    const double mid = (g->start + g->end) / 2;
-    const QPoint anchor = rim(mid, r).toPoint();
-    const QPoint end = rim(mid, r + arrow).toPoint();
-    const bool right = std::cos(mid) >= 0;
-    points.forEachSpanReverse(g->first, g->last, [&](int index, const double*, const double* ys, int count) {
-      for (int k = count - 1; k >= 0; --k) {
-        const QSize size = marks.size(ys[k], marks.label(index + k));
-        const QRect box(QPoint(right ? end.x() : end.x() - size.width() + 1, end.y() - size.height() / 2), size);
-        marks.offer(box, anchor, end, index + k, ys[k]);
-      }
-    });
-  }
+  const double arrow = s.marksArrowLength();
+  points.forEachSpanReverse(0, n, [&](int index, const double*, const double* ys, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+      const int i = index + k;
+      const double mid = (angle[size_t(i)] + angle[size_t(i) + 1]) / 2;
+      const double cosMid = std::cos(mid), sinMid = std::sin(mid);
+      const QPoint anchor = QPointF(c.x() + r * cosMid, c.y() - r * sinMid).toPoint();
+      const QPoint end = QPointF(c.x() + (r + arrow) * cosMid, c.y() - (r + arrow) * sinMid).toPoint();
+      const bool right = cosMid >= 0;
+      const QSize size = marks.size(ys[k], marks.label(i));
+      const QRect box(QPoint(right ? end.x() : end.x() - size.width() + 1, end.y() - size.height() / 2), size);
+      marks.offer(box, anchor, end, i, ys[k]);
+    }
+  });
   // As with the other kinds, the marks may reach beyond the plot.
   p.setClipRect(L.bounds);
   marks.draw();

@@ -10,9 +10,10 @@
 // Many points are drawn reduced to what the pixels can show: a line keeps
 // per pixel column its lowest and highest point and the joins to its
 // neighbours; an area samples its band at each column's centre; bars of one
-// pixel width draw per column only what later bars leave showing; a pie
-// joins slices narrower than a pixel at the rim. Thin pie slices of one
-// joined group share the group's mark anchor.
+// pixel width draw per column only what later bars leave showing. A pie
+// draws every slice (which pixels a slice thinner than a pixel takes, only
+// the rasterizer's rounding tells), a run of thin slices of one colour as
+// one fan.
 //
 // Marks are drawn as if every one were drawn in full, first to last, but
 // they are judged from the last to the first: a mark lying wholly under

@@ -332,12 +332,6 @@ TEST_P(ChartReference, FastPainterDrawsWhatDrawingEverythingDraws) {
 constexpr Count kPlot{0, 1, 0}, kPlotAndOne{0, 1, 1}, kTwicePlot{0, 2, 0}, kTwicePlotAndOne{0, 2, 1};
 
 // Known faults of the fast painter, each shown by the rows marked with it.
-constexpr const char* kThinPieSlices =
-    "a slice narrower than a pixel at the rim is joined to the slices after it up to one a pixel wide: the group "
-    "takes its widest slice's colour and outline, and every mark of the group stands at the group's middle, so "
-    "a thin slice's mark leaves its own place (with one thin slice before a wide one, it moves to the middle of "
-    "the wide one)";
-
 constexpr const char* kAreaColumnCentredOnAPoint =
     "in an area with more points than two per plot column, a column whose centre a point maps to exactly takes "
     "the colour of the band after that point; the bands' polygons, through the points' rounded pixels (the point "
@@ -511,10 +505,24 @@ INSTANTIATE_TEST_SUITE_P(
             .more =
                 [](Chart& c) {
                   for (double v : {100.0, 100.0, 0.1, 100.0}) c.series(0).addPoint(0, v);
-                },
-            .fault = kThinPieSlices},
-        Row{.name = "PieThousandRandom", .kind = Pie, .count = {1000}, .marks = true, .fault = kThinPieSlices},
-        Row{.name = "PieHundredThousand", .kind = Pie, .count = {100000}, .fault = kThinPieSlices},
+                }},
+        Row{.name = "PieThousandRandom", .kind = Pie, .count = {1000}, .marks = true},
+        Row{.name = "PieHundredThousand", .kind = Pie, .count = {100000}},
+        Row{.name = "PieHundredThousandOneColour", .kind = Pie, .count = {100000}, .values = Wave,
+            .more = [](Chart& c) { c.series(0).setColorEachPoint(false); }},
+        Row{.name = "PieSpikyOneColourWithOwnColours", .kind = Pie, .count = {20000}, .values = Spiky,
+            .more =
+                [](Chart& c) {
+                  ChartSeries& s = c.series(0);
+                  s.setColorEachPoint(false);
+                  // A slice of a colour of its own now and then breaks the
+                  // run of like-coloured thin slices.
+                  std::vector<double> values;
+                  for (int i = 0; i < s.count(); ++i) values.push_back(s.points().y(i));
+                  s.clear();
+                  for (size_t i = 0; i < values.size(); ++i)
+                    s.addPoint(0, values[i], {}, i % 97 == 5 ? QColor(Qt::darkGreen) : QColor());
+                }},
 
         // Charts of several series, titles and margins.
         Row{.name = "ThreeKindsWithMarks", .kind = Bar, .count = {10}, .values = Crossing, .marks = true,
