@@ -171,7 +171,19 @@ void paintPointers(QPainter& p, const Chart& chart, const ChartSeries& s, const 
 void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
-  const bool area = s.kind() == SeriesKind::Area;
+  // Whether the series fills the band under its line. No default: a new
+  // kind drawn here must say so.
+  bool area = false;
+  switch (s.kind()) {
+    case SeriesKind::Area:
+      area = true;
+      break;
+    case SeriesKind::Line:
+      break;
+    case SeriesKind::Bar:
+    case SeriesKind::Pie:
+      return;  // drawn by paintBars and paintPie
+  }
   const auto [first, last] = visibleIndexes(points, L);
   if (last - first < 1) return;
   const QRect& plot = L.plotRect;
@@ -510,16 +522,21 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
       p.save();
       if (chart.clipPoints()) p.setClipRect(L.plotRect);
       // Marks go on top of their own series; those of bars, lines and
-      // areas are chosen while the series is drawn.
+      // areas are chosen while the series is drawn. Bars, lines and areas
+      // need the axes: without them they are not drawn at all. No default:
+      // a new kind must say here how it is drawn.
       std::optional<AxisMarks> marks;
-      if (s.marksVisible() && s.kind() != SeriesKind::Pie && L.axesVisible) marks.emplace(p, chart, L, si, choice, cache);
+      auto axisMarks = [&]() -> AxisMarks* {
+        if (s.marksVisible()) marks.emplace(p, chart, L, si, choice, cache);
+        return marks ? &*marks : nullptr;
+      };
       switch (s.kind()) {
         case SeriesKind::Bar:
-          if (L.axesVisible) paintBars(p, chart, L, si, marks ? &*marks : nullptr);
+          if (L.axesVisible) paintBars(p, chart, L, si, axisMarks());
           break;
         case SeriesKind::Line:
         case SeriesKind::Area:
-          if (L.axesVisible) paintLineOrArea(p, chart, L, si, marks ? &*marks : nullptr);
+          if (L.axesVisible) paintLineOrArea(p, chart, L, si, axisMarks());
           break;
         case SeriesKind::Pie:
           paintPie(p, chart, L, si, choice, cache);

@@ -14,7 +14,7 @@
 // - before each run that forEachColumnFromRight hands over (the series
 //   painters fill between runs, and the marks judge each run in a vector
 //   loop);
-// - at the entry of pieGroups, which walks every slice after the panel and
+// - at the entry of paintPie, which walks every slice after the panel and
 //   the earlier series are drawn;
 // - before each kept mark that MarkPlacer::draw draws.
 
