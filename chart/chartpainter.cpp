@@ -368,6 +368,32 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
   const QPointF c = L.pieCentre;
   auto rim = [&](double a, double radius) { return QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a)); };
 
+  // The rasterizer puts a polygon's corners on a grid of 1/64 pixel. A thin
+  // slice whose two rim points fall on one point of that grid, whichever way
+  // it rounds them, has no area and fills nothing: it is left out (while
+  // the painter maps pixels one to one, so that the grid is the pixels').
+  const QTransform t = p.deviceTransform();
+  const bool onGrid = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+  auto oneGridPoint = [](QPointF a, QPointF b) {
+    auto same = [](double u, double v) {
+      u *= 64;
+      v *= 64;
+      return std::floor(u) == std::floor(v) && std::floor(u + 0.5) == std::floor(v + 0.5) &&
+             std::ceil(u - 0.5) == std::ceil(v - 0.5);
+    };
+    return same(a.x(), b.x()) && same(a.y(), b.y());
+  };
+  // Where one slice's rim ends the next one's starts: the point is kept.
+  double lastAngle = std::numeric_limits<double>::quiet_NaN();
+  QPointF lastRim;
+  auto rimAt = [&](double a) {
+    if (a != lastAngle) {
+      lastAngle = a;
+      lastRim = rim(a, r);
+    }
+    return lastRim;
+  };
+
   const PointColors color(s);
   std::vector<QPointF> fan, wide;
   QRgb fanColor = 0;
@@ -387,17 +413,21 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
     // A slice's rim runs in chords of at most three pixels; from three
     // pixels on it is outlined.
     if (arc < 3) {
+      const QPointF start = rimAt(from);
+      const double endAngle = from + (to - from);
+      const QPointF end = rimAt(endAngle);
+      if (onGrid && arc < 0.1 && oneGridPoint(start, end)) continue;
       const QRgb rgb = color(i).rgba();
       if (fan.empty() || rgb != fanColor) {
         drawFan();
         fan.push_back(c);
-        fan.push_back(rim(from, r));
+        fan.push_back(start);
         fanColor = rgb;
       } else if (from != fanEnd) {
-        fan.push_back(rim(from, r));
+        fan.push_back(start);
       }
-      fanEnd = from + (to - from);
-      fan.push_back(rim(fanEnd, r));
+      fanEnd = endAngle;
+      fan.push_back(end);
       continue;
     }
     drawFan();

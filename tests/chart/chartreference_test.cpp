@@ -508,6 +508,8 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         Row{.name = "PieThousandRandom", .kind = Pie, .count = {1000}, .marks = true},
         Row{.name = "PieHundredThousand", .kind = Pie, .count = {100000}},
+        Row{.name = "PieFourHundredThousandSmall", .kind = Pie, .count = {400000}, .legend = false,
+            .bounds = QRect(0, 0, 300, 200)},
         Row{.name = "PieHundredThousandOneColour", .kind = Pie, .count = {100000}, .values = Wave,
             .more = [](Chart& c) { c.series(0).setColorEachPoint(false); }},
         Row{.name = "PieSpikyOneColourWithOwnColours", .kind = Pie, .count = {20000}, .values = Spiky,
