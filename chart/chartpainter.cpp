@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -342,6 +343,17 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
 // slices of one colour in a row (unoutlined, each one chord) go to the
 // painter as one fan through all their rim points, which fills the pixels
 // that they fill one by one.
+//
+// A dense pie, with more slices than kDenseSlicesPerRimPixel to a pixel of
+// its rim on average, is the exception. Each slice costs the rasterizer
+// about a microsecond however few pixels it fills, and which of the many
+// slices that share a pixel colours it is rounding noise. So its thin
+// slices (less than a pixel of rim each) are drawn in runs that reach a
+// pixel of rim, each run as one wedge in the colour of its widest slice;
+// a slice of a pixel or more is drawn on its own, as in any pie. The ground
+// the pie covers and its outlines are the same as drawing every slice; the
+// colour of a pixel inside may be that of another slice whose wedge passes
+// within a pixel of it. Marks stay at their own slices.
 void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice, ChartPaintCache& cache) {
   clearVectorUpperState();
   const ChartSeries& s = chart.series(si);
@@ -355,16 +367,6 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
     for (int k = 0; k < count; ++k) total += std::fabs(ys[k]);
   });
   if (r <= 0 || !(total > 0)) return;
-  // angle[i] and angle[i + 1]: where slice i starts and ends, in radians
-  // counter-clockwise from three o'clock.
-  std::vector<double> angle(size_t(n) + 1, 0.0);
-  double sum = 0;
-  points.forEachSpan(0, n, [&](int index, const double*, const double* ys, int count) {
-    for (int k = 0; k < count; ++k) {
-      sum += std::fabs(ys[k]);
-      angle[size_t(index + k) + 1] = sum / total * 2 * std::numbers::pi;
-    }
-  });
   const QPointF c = L.pieCentre;
   auto rim = [&](double a, double radius) { return QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a)); };
 
@@ -406,38 +408,85 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
     }
     fan.clear();
   };
-  for (int i = 0; i < n; ++i) {
-    const double from = angle[size_t(i)], to = angle[size_t(i) + 1];
+  // A wedge from the angle from to the angle to: its rim in chords of at
+  // most three pixels, outlined from three pixels of rim on.
+  auto drawWedge = [&](double from, double to, const QColor& fill) {
     const double arc = (to - from) * r;
-    if (arc <= 0) continue;
-    // A slice's rim runs in chords of at most three pixels; from three
-    // pixels on it is outlined.
-    if (arc < 3) {
-      const QPointF start = rimAt(from);
-      const double endAngle = from + (to - from);
-      const QPointF end = rimAt(endAngle);
-      if (onGrid && arc < 0.1 && oneGridPoint(start, end)) continue;
-      const QRgb rgb = color(i).rgba();
-      if (fan.empty() || rgb != fanColor) {
-        drawFan();
-        fan.push_back(c);
-        fan.push_back(start);
-        fanColor = rgb;
-      } else if (from != fanEnd) {
-        fan.push_back(start);
-      }
-      fanEnd = endAngle;
-      fan.push_back(end);
-      continue;
-    }
-    drawFan();
     wide.clear();
     wide.push_back(c);
-    const int steps = static_cast<int>(std::ceil(arc / 3));
+    const int steps = std::max(1, static_cast<int>(std::ceil(arc / 3)));
     for (int k = 0; k <= steps; ++k) wide.push_back(rim(from + (to - from) * k / steps, r));
-    p.setBrush(color(i));
-    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(fill);
+    p.setPen(arc >= 3 ? QPen(Qt::black, 0) : QPen(Qt::NoPen));
     p.drawPolygon(wide.data(), static_cast<int>(wide.size()));
+  };
+  // angle[i] and angle[i + 1]: where slice i starts and ends, in radians
+  // counter-clockwise from three o'clock, the sizes before it summed in
+  // order. Worked out in a pass of their own, which keeps the divisions out
+  // of the drawing loops' way.
+  std::unique_ptr<double[]> angle(new double[size_t(n) + 1]);
+  angle[0] = 0;
+  double sum = 0;
+  points.forEachSpan(0, n, [&](int index, const double*, const double* ys, int count) {
+    for (int k = 0; k < count; ++k) {
+      sum += std::fabs(ys[k]);
+      angle[size_t(index + k) + 1] = sum / total * 2 * std::numbers::pi;
+    }
+  });
+  if (n > kDenseSlicesPerRimPixel * 2 * std::numbers::pi * r) {
+    // The run of thin slices not drawn yet, from runFirst, and its widest.
+    int runFirst = -1, widest = -1;
+    double widestArc = -1;
+    auto drawRun = [&](int end) {
+      if (runFirst >= 0) drawWedge(angle[size_t(runFirst)], angle[size_t(end)], color(widest));
+      runFirst = -1;
+      widestArc = -1;
+    };
+    for (int i = 0; i < n; ++i) {
+      const double from = angle[size_t(i)], to = angle[size_t(i) + 1];
+      const double arc = (to - from) * r;
+      if (arc <= 0) continue;
+      if (arc >= 1) {
+        drawRun(i);
+        drawWedge(from, to, color(i));
+        continue;
+      }
+      if (runFirst < 0) runFirst = i;
+      if (arc > widestArc) {
+        widestArc = arc;
+        widest = i;
+      }
+      if ((to - angle[size_t(runFirst)]) * r >= 1) drawRun(i + 1);
+    }
+    drawRun(n);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const double from = angle[size_t(i)], to = angle[size_t(i) + 1];
+      const double arc = (to - from) * r;
+      if (arc <= 0) continue;
+      // A slice's rim runs in chords of at most three pixels; from three
+      // pixels on it is outlined.
+      if (arc < 3) {
+        const QPointF start = rimAt(from);
+        const double endAngle = from + (to - from);
+        const QPointF end = rimAt(endAngle);
+        if (onGrid && arc < 0.1 && oneGridPoint(start, end)) continue;
+        const QRgb rgb = color(i).rgba();
+        if (fan.empty() || rgb != fanColor) {
+          drawFan();
+          fan.push_back(c);
+          fan.push_back(start);
+          fanColor = rgb;
+        } else if (from != fanEnd) {
+          fan.push_back(start);
+        }
+        fanEnd = endAngle;
+        fan.push_back(end);
+        continue;
+      }
+      drawFan();
+      drawWedge(from, to, color(i));
+    }
   }
   drawFan();
   p.setBrush(Qt::NoBrush);
@@ -445,19 +494,56 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
   if (!s.marksVisible()) return;
   // Each slice's mark stands on an arrow out from the middle of its own
   // arc, the box beside the arrow's end on the side away from the centre.
+  //
+  // Where slices are many, neighbouring slices' arrows start and end at
+  // the same pixels. The middles of the slices grow with their index, and
+  // within a quarter of the circle the sine and the cosine are monotonic,
+  // so when two slices of one quarter have their arrows at the same pixels,
+  // every slice between them has too. The sine and cosine are therefore
+  // worked out only at the ends of such runs, found by galloping down from
+  // the last slice of a run and halving back.
   MarkPlacer marks(p, chart, s, L.bounds, choice, cache);
   const double arrow = s.marksArrowLength();
+  struct Arrow {
+    QPoint anchor, end;
+    bool right;
+    double quarter;
+    bool operator==(const Arrow&) const = default;
+  };
+  auto arrowOf = [&](int i) {
+    const double mid = (angle[size_t(i)] + angle[size_t(i) + 1]) / 2;
+    const double cosMid = std::cos(mid), sinMid = std::sin(mid);
+    return Arrow{QPointF(c.x() + r * cosMid, c.y() - r * sinMid).toPoint(),
+                 QPointF(c.x() + (r + arrow) * cosMid, c.y() - (r + arrow) * sinMid).toPoint(), cosMid >= 0,
+                 std::floor(mid / (std::numbers::pi / 2))};
+  };
+  Arrow current{};
+  int currentFrom = n;  // the slices from currentFrom to the one in hand share current
+  auto arrowFor = [&](int i) -> const Arrow& {
+    if (i >= currentFrom) return current;
+    current = arrowOf(i);
+    int same = i, step = 1;
+    while (same - step >= 0 && arrowOf(same - step) == current) {
+      same -= step;
+      step *= 2;
+    }
+    for (int low = std::max(0, same - step + 1); low < same;) {
+      const int probe = low + (same - low) / 2;
+      if (arrowOf(probe) == current)
+        same = probe;
+      else
+        low = probe + 1;
+    }
+    currentFrom = same;
+    return current;
+  };
   points.forEachSpanReverse(0, n, [&](int index, const double*, const double* ys, int count) {
     for (int k = count - 1; k >= 0; --k) {
       const int i = index + k;
-      const double mid = (angle[size_t(i)] + angle[size_t(i) + 1]) / 2;
-      const double cosMid = std::cos(mid), sinMid = std::sin(mid);
-      const QPoint anchor = QPointF(c.x() + r * cosMid, c.y() - r * sinMid).toPoint();
-      const QPoint end = QPointF(c.x() + (r + arrow) * cosMid, c.y() - (r + arrow) * sinMid).toPoint();
-      const bool right = cosMid >= 0;
+      const Arrow& a = arrowFor(i);
       const QSize size = marks.size(ys[k], marks.label(i));
-      const QRect box(QPoint(right ? end.x() : end.x() - size.width() + 1, end.y() - size.height() / 2), size);
-      marks.offer(box, anchor, end, i, ys[k]);
+      const QRect box(QPoint(a.right ? a.end.x() : a.end.x() - size.width() + 1, a.end.y() - size.height() / 2), size);
+      marks.offer(box, a.anchor, a.end, i, ys[k]);
     }
   });
   // As with the other kinds, the marks may reach beyond the plot.

@@ -13,7 +13,8 @@
 // pixel width draw per column only what later bars leave showing. A pie
 // draws every slice (which pixels a slice thinner than a pixel takes, only
 // the rasterizer's rounding tells), a run of thin slices of one colour as
-// one fan.
+// one fan; a dense pie (below) draws its thin slices in runs of a pixel of
+// rim, each in the colour of its widest slice.
 //
 // Marks are drawn as if every one were drawn in full, first to last, but
 // they are judged from the last to the first: a mark lying wholly under
@@ -28,6 +29,12 @@
 // drawing that must match the painter's.
 inline constexpr QRgb kChartMarkGround = qRgb(255, 255, 225);
 inline constexpr QRgb kChartGridColor = qRgb(160, 160, 160);
+
+// A pie with more slices than this to a pixel of its rim, on average, is
+// dense: the colour of a pixel inside it may be that of any slice whose
+// wedge passes within a pixel of it, as the rasterizer's rounding would
+// pick among them anyway. Its ground and outlines are drawn as ever.
+inline constexpr double kDenseSlicesPerRimPixel = 4;
 
 struct ChartPaintCache;
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -218,6 +219,52 @@ std::vector<std::vector<BandTop>> exactBandTops(const Chart& chart, const ChartL
   return columns;
 }
 
+// The slices of a dense pie (see kDenseSlicesPerRimPixel), for the rule
+// that lets a pixel inside it take a neighbouring slice's colour; empty for
+// any other chart.
+struct DensePie {
+  QPointF centre;
+  double radius = 0;
+  std::vector<double> angles;  // slice i runs from angles[i] to angles[i + 1]
+  std::vector<QRgb> colors;
+  bool empty() const { return colors.empty(); }
+
+  // The colours of the slices that come within tolerance (radians) of the
+  // angle a, in [0, 2 pi).
+  bool hasColourNear(double a, double tolerance, QRgb color) const {
+    const double full = 2 * std::numbers::pi;
+    for (double shift : {-full, 0.0, full}) {
+      const double low = a - tolerance + shift, high = a + tolerance + shift;
+      auto first = std::upper_bound(angles.begin(), angles.end(), low);
+      size_t i = first == angles.begin() ? 0 : size_t(first - angles.begin()) - 1;
+      for (; i < colors.size() && angles[i] <= high; ++i)
+        if (angles[i + 1] > angles[i] && colors[i] == color) return true;
+    }
+    return false;
+  }
+};
+
+DensePie densePie(const Chart& chart, const ChartLayout& L) {
+  DensePie pie;
+  for (int si = 0; si < chart.seriesCount(); ++si) {
+    const ChartSeries& s = chart.series(si);
+    if (!s.isActive() || s.kind() != SeriesKind::Pie) continue;
+    if (!(s.count() > kDenseSlicesPerRimPixel * 2 * std::numbers::pi * L.pieRadius)) continue;
+    double total = 0;
+    for (int i = 0; i < s.count(); ++i) total += std::fabs(s.points().y(i));
+    pie.centre = L.pieCentre;
+    pie.radius = L.pieRadius;
+    pie.angles = {0};
+    double sum = 0;
+    for (int i = 0; i < s.count(); ++i) {
+      sum += std::fabs(s.points().y(i));
+      pie.angles.push_back(sum / total * 2 * std::numbers::pi);
+      pie.colors.push_back(s.pointColor(i).rgb());
+    }
+  }
+  return pie;
+}
+
 // How the fast painter's picture differs from the reference's: all the
 // pixels that differ, those that a known rule allows, and the first of the
 // others.
@@ -225,6 +272,7 @@ struct Comparison {
   qsizetype differing = 0;
   qsizetype polylineJoins = 0;
   qsizetype bandTops = 0;
+  qsizetype densePie = 0;
   qsizetype unexplained = 0;
   QPoint first{-1, -1};
   QImage diff;  // unexplained pixels red, allowed ones orange, on a faded copy of the reference
@@ -245,8 +293,14 @@ struct Comparison {
 //   leaves it showing, the fill may start a row higher or lower. A pixel is
 //   allowed on the exact top when the fast picture wears the band's colour
 //   there, and just above it when the reference does.
+// - Dense pies. With more slices than kDenseSlicesPerRimPixel to a pixel
+//   of rim, the fast painter draws runs of thin slices (up to two pixels of
+//   rim) in one of their colours. A pixel inside the pie, or within a pixel
+//   and a half of its rim, is allowed when the fast picture shows the
+//   colour of a slice that passes within the run's width and a pixel and a
+//   half of it, or, at the rim, the ground just outside the pie.
 Comparison compare(const QImage& fast, const QImage& reference, const std::function<QImage()>& drawPolyline,
-                   const std::vector<std::vector<BandTop>>& bandTops, const QRect& plot) {
+                   const std::vector<std::vector<BandTop>>& bandTops, const QRect& plot, const DensePie& pie) {
   Comparison c;
   QImage polyline;
   c.diff = QImage(reference.size(), QImage::Format_RGB32);
@@ -271,6 +325,25 @@ Comparison compare(const QImage& fast, const QImage& reference, const std::funct
       if (bandTop) {
         ++c.bandTops;
         continue;
+      }
+      if (!pie.empty()) {
+        const double dx = x + 0.5 - pie.centre.x(), dy = pie.centre.y() - (y + 0.5);
+        const double d = std::hypot(dx, dy);
+        if (d <= pie.radius + 1.5) {
+          double a = std::atan2(dy, dx);
+          if (a < 0) a += 2 * std::numbers::pi;
+          const double tolerance = 2 / pie.radius + 1.5 / std::max(d, 0.5);
+          bool allowed = pie.hasColourNear(a, tolerance, f[x]);
+          if (!allowed && d >= pie.radius - 1.5) {
+            const int gx = int(std::floor(pie.centre.x() + (pie.radius + 3) * std::cos(a)));
+            const int gy = int(std::floor(pie.centre.y() - (pie.radius + 3) * std::sin(a)));
+            allowed = reference.rect().contains(gx, gy) && f[x] == reference.pixel(gx, gy);
+          }
+          if (allowed) {
+            ++c.densePie;
+            continue;
+          }
+        }
       }
       d[x] = qRgb(255, 0, 0);
       if (c.unexplained++ == 0) c.first = QPoint(x, y);
@@ -309,14 +382,14 @@ TEST_P(ChartReference, FastPainterDrawsWhatDrawingEverythingDraws) {
         return picture(chart, row.bounds,
                        [&](QPainter& p, const ChartLayout& L) { paintReference(p, chart, L, LineStrokes::Polyline); });
       },
-      exactBandTops(chart, L), L.plotRect);
+      exactBandTops(chart, L), L.plotRect, densePie(chart, L));
   if (row.fault) {
     GTEST_SKIP() << "known fault of the fast painter: " << row.fault << " (" << c.unexplained << " pixels differ"
                  << (c.unexplained == 0 ? "; the pictures now agree, the row can be enabled)" : ")");
   }
   if (c.differing > c.unexplained)
     std::cout << "explained by the known rules: " << c.polylineJoins << " pixels at polyline joins, " << c.bandTops
-              << " at band tops\n";
+              << " at band tops, " << c.densePie << " inside a dense pie\n";
   if (c.unexplained == 0) return;
   const QString saved = save(row.name, fast, reference, c.diff);
   ADD_FAILURE() << chart.series(0).count() << " points: " << c.unexplained << " pixels differ (and " << c.polylineJoins
@@ -508,6 +581,9 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         Row{.name = "PieThousandRandom", .kind = Pie, .count = {1000}, .marks = true},
         Row{.name = "PieHundredThousand", .kind = Pie, .count = {100000}},
+        // Dense, with a mark at every slice: neighbouring slices share their
+        // arrows' pixels in runs.
+        Row{.name = "PieDenseMarks", .kind = Pie, .count = {20000}, .values = Wave, .marks = true},
         Row{.name = "PieFourHundredThousandSmall", .kind = Pie, .count = {400000}, .legend = false,
             .bounds = QRect(0, 0, 300, 200)},
         Row{.name = "PieHundredThousandOneColour", .kind = Pie, .count = {100000}, .values = Wave,
