@@ -223,13 +223,16 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
 
   if (area) {
     // Each column shows the band under its centre, in the colour of that
-    // band's right point, as a filled polygon would.
+    // band's right point, as a filled polygon would. A point exactly at the
+    // centre rounds half up into the next column, so the band that ends at
+    // it covers the centre: the band's right point is the first at or
+    // beyond the centre.
     ColorBuckets buckets;
     const int n = points.size();
     int k = first;
     for (int c = plot.left(); c <= plot.right(); ++c) {
       const double x = L.unmapX(c + 0.5);
-      k = points.upperBoundNear(x, k);
+      k = points.lowerBoundNear(x, k);
       if (k == 0 || k >= n) continue;
       const double x0 = points.x(k - 1), x1 = points.x(k);
       const double y0 = points.y(k - 1), y1 = points.y(k);

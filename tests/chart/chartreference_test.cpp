@@ -193,7 +193,9 @@ QImage picture(const Chart& chart, const QRect& bounds, Draw draw, ChartLayout* 
 // values, where the band's polygon runs through their rounded pixels, so
 // the polygon may start a row higher or lower. The top is that of the
 // straight line between the two points around the centre, rounded as
-// pixels are; the colour that of the band's right point.
+// pixels are; the colour that of the band's right point, the first point at
+// or beyond the centre (a point exactly at the centre rounds half up into
+// the next column, so the band that ends at it covers the centre).
 struct BandTop {
   int top;
   QRgb color;
@@ -208,7 +210,7 @@ std::vector<std::vector<BandTop>> exactBandTops(const Chart& chart, const ChartL
     for (int i = 0; i < s.count(); ++i) xs.push_back(s.points().x(i));
     for (int c = 0; c < L.plotRect.width(); ++c) {
       const double x = L.unmapX(L.plotRect.left() + c + 0.5);
-      const int k = int(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
+      const int k = int(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
       if (k == 0 || k == s.count()) continue;
       const double x0 = xs[size_t(k) - 1], x1 = xs[size_t(k)];
       const double y0 = s.points().y(k - 1), y1 = s.points().y(k);
@@ -404,12 +406,6 @@ TEST_P(ChartReference, FastPainterDrawsWhatDrawingEverythingDraws) {
 // above two per column.
 constexpr Count kPlot{0, 1, 0}, kPlotAndOne{0, 1, 1}, kTwicePlot{0, 2, 0}, kTwicePlotAndOne{0, 2, 1};
 
-// Known faults of the fast painter, each shown by the rows marked with it.
-constexpr const char* kAreaColumnCentredOnAPoint =
-    "in an area with more points than two per plot column, a column whose centre a point maps to exactly takes "
-    "the colour of the band after that point; the bands' polygons, through the points' rounded pixels (the point "
-    "rounds half up into the next column), give it the colour of the band that ends at that point";
-
 // Values with a label on every fifth point.
 void labelEveryFifth(Chart& c) {
   ChartSeries& s = c.series(0);
@@ -418,6 +414,26 @@ void labelEveryFifth(Chart& c) {
   s.clear();
   for (size_t i = 0; i < points.size(); ++i)
     s.addPoint(points[i].first, points[i].second, i % 5 == 0 ? QStringLiteral("Точка %1").arg(i) : QString());
+}
+
+// The bounds of the row whose X range puts points on column centres: small,
+// so that its plot has few columns.
+const QRect kCentredBounds(0, 0, 300, 200);
+
+// An X range of two units per plot column from 0, so that every odd X
+// (the points are one apart) maps to a column's centre exactly; Y keeps
+// its automatic range. The plot's width is settled by laying the chart out
+// again (the axis labels it leaves room for depend on the range).
+void oddXsOnColumnCentres(Chart& c) {
+  const AxisRanges a = layoutOf(c, kCentredBounds).axes;
+  int width = layoutOf(c, kCentredBounds).plotRect.width();
+  for (int round = 0; round < 8; ++round) {
+    c.setAxisRanges({0, 2.0 * (width - 1), a.yMin, a.yMax});
+    const int next = layoutOf(c, kCentredBounds).plotRect.width();
+    if (next == width) return;
+    width = next;
+  }
+  ADD_FAILURE() << "the plot's width does not settle";
 }
 
 using enum SeriesKind;
@@ -550,7 +566,9 @@ INSTANTIATE_TEST_SUITE_P(
             .marks = true, .legend = false, .more = labelEveryFifth},
         Row{.name = "AreaHugeValuesMarks", .kind = Area, .count = {30}, .values = Huge, .marks = true},
         Row{.name = "AreaHugeValuesTwicePlotAndOneMarks", .kind = Area, .count = kTwicePlotAndOne, .values = Huge,
-            .marks = true, .legend = false, .fault = kAreaColumnCentredOnAPoint},
+            .marks = true, .legend = false},
+        Row{.name = "AreaOddPointsOnColumnCentres", .kind = Area, .count = kTwicePlotAndOne, .legend = false,
+            .bounds = kCentredBounds, .more = oddXsOnColumnCentres},
         Row{.name = "BarsHugeValuesMarksInRussian", .kind = Bar, .count = {12}, .values = Huge, .marks = true,
             .more = [](Chart& c) { c.setLocale(QLocale(QLocale::Russian, QLocale::Russia)); }},
         Row{.name = "PieHugeValuesMarks", .kind = Pie, .count = {8}, .values = Huge, .marks = true},
