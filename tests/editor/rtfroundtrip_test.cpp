@@ -67,7 +67,11 @@ struct RoundTripCase {
   std::function<std::vector<Paragraph>()> make;
 };
 
-Run text(const char16_t* s) { return Run{QString::fromUtf16(s)}; }
+Run text(const char16_t* s) {
+  Run r;
+  r.text = QString::fromUtf16(s);
+  return r;
+}
 Run with(Run r, const std::function<void(Run&)>& change) {
   change(r);
   return r;
