@@ -437,31 +437,40 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
     }
   });
   if (n > kDenseSlicesPerRimPixel * 2 * std::numbers::pi * r) {
-    // The run of thin slices not drawn yet, from runFirst, and its widest.
-    int runFirst = -1, widest = -1;
-    double widestArc = -1;
-    auto drawRun = [&](int end) {
-      if (runFirst >= 0) drawWedge(angle[size_t(runFirst)], angle[size_t(end)], color(widest));
-      runFirst = -1;
-      widestArc = -1;
+    // The wedges are found first, in a loop of plain arithmetic, and drawn
+    // after: slices first to end-1 as one wedge in the colour of widest.
+    struct Wedge {
+      int first, end, widest;
     };
+    std::vector<Wedge> wedges;
+    int runFirst = -1, widest = 0;  // the run of thin slices not closed yet
+    double runStart = 0, widestArc = 0;
     for (int i = 0; i < n; ++i) {
       const double from = angle[size_t(i)], to = angle[size_t(i) + 1];
       const double arc = (to - from) * r;
-      if (arc <= 0) continue;
+      if (!(arc > 0)) continue;
       if (arc >= 1) {
-        drawRun(i);
-        drawWedge(from, to, color(i));
+        if (runFirst >= 0) wedges.push_back({runFirst, i, widest});
+        runFirst = -1;
+        wedges.push_back({i, i + 1, i});
         continue;
       }
-      if (runFirst < 0) runFirst = i;
+      if (runFirst < 0) {
+        runFirst = i;
+        runStart = from;
+        widestArc = -1;
+      }
       if (arc > widestArc) {
         widestArc = arc;
         widest = i;
       }
-      if ((to - angle[size_t(runFirst)]) * r >= 1) drawRun(i + 1);
+      if ((to - runStart) * r >= 1) {
+        wedges.push_back({runFirst, i + 1, widest});
+        runFirst = -1;
+      }
     }
-    drawRun(n);
+    if (runFirst >= 0) wedges.push_back({runFirst, n, widest});
+    for (const Wedge& w : wedges) drawWedge(angle[size_t(w.first)], angle[size_t(w.end)], color(w.widest));
   } else {
     for (int i = 0; i < n; ++i) {
       const double from = angle[size_t(i)], to = angle[size_t(i) + 1];
@@ -522,15 +531,28 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
   };
   Arrow current{};
   int currentFrom = n;  // the slices from currentFrom to the one in hand share current
+  int lastRun = 1;      // how many slices the run before had: the next likely has as many
   auto arrowFor = [&](int i) -> const Arrow& {
     if (i >= currentFrom) return current;
     current = arrowOf(i);
-    int same = i, step = 1;
-    while (same - step >= 0 && arrowOf(same - step) == current) {
-      same -= step;
-      step *= 2;
+    // The slices from same to i share current; those before low do not.
+    int same = i, low = 0;
+    const int guess = i - (lastRun - 1);
+    if (guess < i && guess >= 0) {
+      if (arrowOf(guess) == current)
+        same = guess;
+      else
+        low = guess + 1;
     }
-    for (int low = std::max(0, same - step + 1); low < same;) {
+    if (low == 0) {
+      int step = 1;
+      while (same - step >= 0 && arrowOf(same - step) == current) {
+        same -= step;
+        step *= 2;
+      }
+      low = std::max(0, same - step + 1);
+    }
+    while (low < same) {
       const int probe = low + (same - low) / 2;
       if (arrowOf(probe) == current)
         same = probe;
@@ -538,6 +560,7 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
         low = probe + 1;
     }
     currentFrom = same;
+    lastRun = i - same + 1;
     return current;
   };
   points.forEachSpanReverse(0, n, [&](int index, const double*, const double* ys, int count) {
