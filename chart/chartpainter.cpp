@@ -6,6 +6,7 @@
 #include "chartpainter.h"
 
 #include "axismarks.h"
+#include "markcoverage.h"
 #include "markplacer.h"
 #include "pixelcolumns.h"
 #include "vectorstate.h"
@@ -135,9 +136,8 @@ void paintPointers(QPainter& p, const Chart& chart, const ChartSeries& s, const 
   const bool clipped = chart.clipPoints();
   const QRect area = clipped ? L.plotRect : L.bounds;
   if (area.isEmpty() || last <= first) return;
-  // The pixels of area that kept markers cover, a row of words per row.
-  const int words = (area.width() + 63) / 64 + 1;
-  std::vector<quint64> covered(size_t(words) * size_t(area.height()), 0);
+  // The pixels of area that kept markers cover.
+  MarkCoverage covered(area);
   std::vector<std::pair<QPoint, int>> kept;
   points.forEachSpanReverse(first, last, [&](int index, const double* xs, const double* ys, int count) {
     for (int k = count - 1; k >= 0; --k) {
@@ -148,16 +148,8 @@ void paintPointers(QPainter& p, const Chart& chart, const ChartSeries& s, const 
         if (!clipped) kept.emplace_back(at, index + k);
         continue;
       }
-      const int x = shown.left() - area.left(), w = x / 64, b = x % 64;
-      const quint64 run = (quint64{1} << shown.width()) - 1;
-      const quint64 lo = run << b, hi = b == 0 ? 0 : run >> (64 - b);
       bool open = !clipped && shown != square;
-      for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        quint64* row = covered.data() + size_t(y - area.top()) * size_t(words) + size_t(w);
-        open |= (~row[0] & lo) | (~row[1] & hi);
-        row[0] |= lo;
-        row[1] |= hi;
-      }
+      covered.takeOpen(shown, [&](int, int, quint64) { open = true; });
       if (open) kept.emplace_back(at, index + k);
     }
   });

@@ -8,23 +8,19 @@ MarkSizer::MarkSizer(const QFontMetrics& fm, const QLocale& locale) : m_fm(fm), 
   m_decimal = fm.horizontalAdvance(locale.decimalPoint());
   m_minus = fm.horizontalAdvance(QLatin1Char('-'));
   m_height = markBoxHeight(fm);
-  for (int digits = 1; digits <= 9; ++digits)
-    m_upper[digits - 1] = (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + 6;
+  for (int digits = 1; digits <= 9; ++digits) m_upper[digits - 1] = withAllDecimals(digits);
 }
 
 int MarkSizer::widest(double most) const {
-  auto fixed = [&](int digits) {
-    return 6 + m_minus + (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal;
-  };
   if (most < 1e17) {
     int digits = 1;
     for (double tens = 10; tens <= most + 1 && digits < 18; tens *= 10) ++digits;
-    return fixed(digits);
+    return withAllDecimals(digits) + m_minus;
   }
   // A minus, fifteen digits with the decimal point, "E" and three digits of
   // exponent.
   const int general = 6 + m_minus + 18 * m_digit + cellWidth(m_locale.decimalPoint().at(0)) + cellWidth(u'E');
-  return std::max(fixed(18), general);
+  return std::max(withAllDecimals(18) + m_minus, general);
 }
 
 int MarkSizer::hugeValueWidth(double value) const {

@@ -99,6 +99,13 @@ class MarkSizer {
            (negative ? m_minus : 0);
   }
 
+  // The box width of a positive value with this many digits before the
+  // decimal point and all three decimals: the upper bound of upper() and
+  // widest().
+  int withAllDecimals(int digits) const {
+    return (digits + 3) * m_digit + (digits - 1) / 3 * m_group + m_decimal + 6;
+  }
+
   // The same for values beyond the digit arithmetic: their text is
   // formatted and measured cell by cell.
   int hugeValueWidth(double value) const;

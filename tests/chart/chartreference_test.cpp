@@ -59,9 +59,6 @@ struct Row {
   QRect bounds = kBounds;
   // Anything else the row sets, after the points are in.
   std::function<void(Chart&)> more = {};
-  // A known fault of the fast painter that this row shows: the row is
-  // skipped with this reason until the painter is mended.
-  const char* fault = nullptr;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -231,7 +228,7 @@ struct DensePie {
   std::vector<QRgb> colors;
   bool empty() const { return colors.empty(); }
 
-  // The colours of the slices that come within tolerance (radians) of the
+  // Whether a slice of this colour comes within tolerance (radians) of the
   // angle a, in [0, 2 pi).
   bool hasColourNear(double a, double tolerance, QRgb color) const {
     const double full = 2 * std::numbers::pi;
@@ -385,10 +382,6 @@ TEST_P(ChartReference, FastPainterDrawsWhatDrawingEverythingDraws) {
                        [&](QPainter& p, const ChartLayout& L) { paintReference(p, chart, L, LineStrokes::Polyline); });
       },
       exactBandTops(chart, L), L.plotRect, densePie(chart, L));
-  if (row.fault) {
-    GTEST_SKIP() << "known fault of the fast painter: " << row.fault << " (" << c.unexplained << " pixels differ"
-                 << (c.unexplained == 0 ? "; the pictures now agree, the row can be enabled)" : ")");
-  }
   if (c.differing > c.unexplained)
     std::cout << "explained by the known rules: " << c.polylineJoins << " pixels at polyline joins, " << c.bandTops
               << " at band tops, " << c.densePie << " inside a dense pie\n";
