@@ -5,6 +5,7 @@
 
 #include "chartpainter.h"
 
+#include "aliasedfill.h"
 #include "axismarks.h"
 #include "markcoverage.h"
 #include "markplacer.h"
@@ -333,15 +334,18 @@ void paintLineOrArea(QPainter& p, const Chart& chart, const ChartLayout& L, int 
 
 // Every slice is drawn, however thin: which pixels a slice narrower than a
 // pixel takes is settled by the rasterizer's rounding at its edges alone,
-// so no slice can be left out or stand in for its neighbours, and near the
-// centre, where they all meet, the later ones lie over the earlier. Thin
-// slices of one colour in a row (unoutlined, each one chord) go to the
-// painter as one fan through all their rim points, which fills the pixels
-// that they fill one by one.
+// so no slice can be left out or stand in for its neighbours. Slices that
+// share an edge never share a pixel, but an outline lies over the slices
+// drawn before it and under those drawn after, so the slices go in order.
+// Thin slices of one colour in a row (unoutlined, each one chord) are
+// filled as one fan through all their rim points, which fills the pixels
+// that they fill one by one. The fills go through AliasedFill, which
+// writes the painter's own choice of pixels straight into the image where
+// it may: the painter spends about a microsecond on every thin slice.
 //
 // A dense pie, with more slices than kDenseSlicesPerRimPixel to a pixel of
-// its rim on average, is the exception. Each slice costs the rasterizer
-// about a microsecond however few pixels it fills, and which of the many
+// its rim on average, is the exception. Each slice costs work in every
+// pixel row it crosses however few pixels it fills, and which of the many
 // slices that share a pixel colours it is rounding noise. So its thin
 // slices (less than a pixel of rim each) are drawn in runs that reach a
 // pixel of rim, each run as one wedge in the colour of its widest slice;
@@ -395,25 +399,27 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
   std::vector<QPointF> fan, wide;
   QRgb fanColor = 0;
   double fanEnd = 0;  // the angle of the fan's last rim point
+  // The slices' pixels go straight into the image where the painter
+  // allows it; their outlines are always the painter's.
+  AliasedFill fill(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
   auto drawFan = [&] {
-    if (fan.size() >= 3) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor::fromRgba(fanColor));
-      p.drawPolygon(fan.data(), static_cast<int>(fan.size()));
-    }
+    if (fan.size() >= 3) fill.fill(fan.data(), static_cast<int>(fan.size()), QColor::fromRgba(fanColor));
     fan.clear();
   };
   // A wedge from the angle from to the angle to: its rim in chords of at
   // most three pixels, outlined from three pixels of rim on.
-  auto drawWedge = [&](double from, double to, const QColor& fill) {
+  auto drawWedge = [&](double from, double to, const QColor& color) {
     const double arc = (to - from) * r;
     wide.clear();
     wide.push_back(c);
     const int steps = std::max(1, static_cast<int>(std::ceil(arc / 3)));
     for (int k = 0; k <= steps; ++k) wide.push_back(rim(from + (to - from) * k / steps, r));
-    p.setBrush(fill);
-    p.setPen(arc >= 3 ? QPen(Qt::black, 0) : QPen(Qt::NoPen));
-    p.drawPolygon(wide.data(), static_cast<int>(wide.size()));
+    fill.fill(wide.data(), static_cast<int>(wide.size()), color);
+    if (arc >= 3) {
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(Qt::black, 0));
+      p.drawPolygon(wide.data(), static_cast<int>(wide.size()));
+    }
   };
   // angle[i] and angle[i + 1]: where slice i starts and ends, in radians
   // counter-clockwise from three o'clock, the sizes before it summed in

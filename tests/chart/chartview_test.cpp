@@ -1,6 +1,9 @@
 #include "charthittest.h"
+#include "chartpainter.h"
 #include "chartview.h"
 
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -157,6 +160,32 @@ TEST_F(ChartViewMouse, ChangesRepaintAndGrabShowsTheChart) {
   QImage after = view.grab().toImage();
   EXPECT_NE(before, after);
   EXPECT_EQ(after.size(), QSize(528, 453));
+}
+
+// A shown view paints into the window's backing store, at the view's place
+// in the window; its pie is the one the painter draws into an image of its
+// own.
+TEST(ChartViewPie, OnScreenAsInAnImage) {
+  QWidget window;
+  window.resize(600, 520);
+  ChartView view(&window);
+  view.setGeometry(37, 21, 528, 453);
+  Chart& chart = view.chart();
+  chart.setAxesVisible(false);
+  ChartSeries& pie = chart.addSeries(SeriesKind::Pie);
+  pie.setColorEachPoint(true);
+  for (int i = 0; i < 1000; ++i) pie.addPoint(0, 1 + (i * 7919) % 97);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QImage expected(view.size(), QImage::Format_RGB32);
+  {
+    QPainter p(&expected);
+    p.setFont(view.font());
+    paintChart(p, chart, view.currentLayout());
+  }
+  view.repaint();
+  const QImage shown = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+  EXPECT_EQ(shown.copy(view.geometry()).convertToFormat(QImage::Format_RGB32), expected);
 }
 
 }  // namespace
