@@ -561,11 +561,28 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
     lastRun = i - same + 1;
     return current;
   };
+  // Within a run of slices whose arrows share their pixels, every box
+  // stands on the same side of the same point, so a box no wider than one
+  // offered before it (for a later slice) lies inside that one. The later
+  // mark, or what covers it, then hides this mark's box and arrow wholly:
+  // it is not offered at all. Without labels, the bound on the box width
+  // tells most of these apart before the box is worked out.
+  const bool hiding = choice == MarkChoice::Visible;
+  const bool bounded = !marks.hasLabels();
+  int runFrom = -1;  // the run that widestInRun is for
+  int widestInRun = -1;
   points.forEachSpanReverse(0, n, [&](int index, const double*, const double* ys, int count) {
     for (int k = count - 1; k >= 0; --k) {
       const int i = index + k;
       const Arrow& a = arrowFor(i);
+      if (currentFrom != runFrom) {
+        runFrom = currentFrom;
+        widestInRun = -1;
+      }
+      if (hiding && bounded && marks.upper(ys[k]) <= widestInRun) continue;
       const QSize size = marks.size(ys[k], marks.label(i));
+      if (hiding && size.width() <= widestInRun) continue;
+      widestInRun = std::max(widestInRun, size.width());
       const QRect box(QPoint(a.right ? a.end.x() : a.end.x() - size.width() + 1, a.end.y() - size.height() / 2), size);
       marks.offer(box, a.anchor, a.end, i, ys[k]);
     }
