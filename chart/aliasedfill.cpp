@@ -53,10 +53,11 @@ AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
   const QRect pixels = mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
   if (!image->rect().contains(pixels)) return;
   if (p.hasClipping()) {
-    const QRegion clip = p.clipRegion();
-    if (clip.rectCount() != 1 || !holds(clip.translated(qRound(t.dx()), qRound(t.dy())), pixels)) return;
-    // A clip given in fractions of a pixel is not a region of whole pixels.
+    // Under a translation by a fraction of a pixel, the clip's region does
+    // not tell the whole pixels it leaves open.
     if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return;
+    const QRegion clip = p.clipRegion();
+    if (clip.rectCount() != 1 || !holds(clip.translated(int(t.dx()), int(t.dy())), pixels)) return;
   }
   const QRegion system = engine->systemClip();
   if (!system.isEmpty() && !holds(system, pixels)) return;

@@ -478,6 +478,8 @@ void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Mar
       // pixels on it is outlined.
       if (arc < 3) {
         const QPointF start = rimAt(from);
+        // The end as drawWedge works out its last rim point (from plus the
+        // whole step), which may differ from to in the last bit.
         const double endAngle = from + (to - from);
         const QPointF end = rimAt(endAngle);
         if (onGrid && arc < 0.1 && oneGridPoint(start, end)) continue;
