@@ -2,7 +2,9 @@
 #include "documentformat.h"
 
 #include <QFile>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <gtest/gtest.h>
 
@@ -74,42 +76,89 @@ const FixtureCase kFixtures[] = {
     {"textedit_mac_roman", "textedit_mac.rtf",
      "<c>[Helvetica-Bold/14/b/]Café – “menu”\n"
      "[Helvetica/12//]It’s “quoted”… [Helvetica/12//#bf0000]• 5 €, 20° ± 1 ≠ ∞"},
-    // A table nested in a cell, its rows ended by \nestrow and followed by
-    // {\nonesttables\par}.
+    // A table with a table nested in its second cell, the nested rows ended
+    // by \nestrow and followed by {\nonesttables\par}: each cell's
+    // paragraphs are blocks, and an empty block stands before the nested
+    // table and after it, where the outer cell goes on.
     {"word_nested_table", "word_nested_table.rtf",
      "<c>[Times New Roman/12/b/]РЕШЕНИЕ\n"
-     "[Times New Roman/12//]Стороны:\tИстец\tИванов Иван Иванович\t\n"
-     "[Times New Roman/12//]Ответчик\tООО «Ромашка»\t\n"
-     "[Times New Roman/12//]\t\n"
+     "[Times New Roman/12//]Стороны:\n"
+     "[Sans Serif/9//]\n"
+     "[Times New Roman/12//]Истец\n"
+     "[Times New Roman/12//]Иванов Иван Иванович\n"
+     "[Times New Roman/12//]Ответчик\n"
+     "[Times New Roman/12//]ООО «Ромашка»\n"
+     "[Sans Serif/9//]\n"
      "<j>[Times New Roman/11//]Суд решил: иск удовлетворить."},
-    // Old-style numbering: the numbers of {\pntext ...} and nothing of \pn,
-    // \pnseclvlN, \pntxta or \pntxtb, with or without their \*.
+    // Numbered and bulleted paragraphs are list items; the numbers written
+    // for readers without lists ({\pntext ...}, {\listtext ...}) are not
+    // text. Old-style numbering with or without the \* of its groups.
     {"word97_numbering", "word97_numbering.rtf",
      "[Times New Roman/14/b/]План работ\n"
-     "[Times New Roman/10//]1.\t[Times New Roman/12//]Собрать данные\n"
-     "[Times New Roman/10//]2.\t[Times New Roman/12//]Написать отчёт\n"
-     "[Symbol/10//]•\t[Times New Roman/12//]Проверить"},
+     "[Times New Roman/12//]Собрать данные\n"
+     "[Times New Roman/12//]Написать отчёт\n"
+     "[Times New Roman/12//]Проверить"},
     {"converter_numbering", "converter_numbering.rtf",
      "[Times New Roman/12//]Steps:\n"
-     "[Times New Roman/12//]1.\tOpen the file.\n"
-     "[Times New Roman/12//]2.\tSave it.\n"
-     "[Symbol/12//]•\t[Times New Roman/12//]Done."},
-    // List bullets and symbols in Symbol and Wingdings, as bytes and as \uN.
+     "[Times New Roman/12//]Open the file.\n"
+     "[Times New Roman/12//]Save it.\n"
+     "[Times New Roman/12//]Done."},
+    // List bullets in Symbol and Wingdings, and symbols as bytes and as \uN.
     {"word2016_bullets", "word2016_bullets.rtf",
      "[Calibri/11//]Shopping list:\n"
-     "[Symbol/11//]•\t[Calibri/11//]Milk\n"
-     "[Symbol/11//]•\t[Calibri/11//]Tiles 2 [Symbol/11//]×[Calibri/11//] 3 m, angle "
+     "[Calibri/11//]Milk\n"
+     "[Calibri/11//]Tiles 2 [Symbol/11//]×[Calibri/11//] 3 m, angle "
      "[Symbol/11//]α[Calibri/11//] = 45°\n"
-     "[Wingdings/11//]➢\t[Calibri/11//]Pay the bill \n"
-     "[Wingdings/11//]➢\t[Calibri/11//]Call home [Wingdings/11//#0000ff]✓"},
+     "[Calibri/11//]Pay the bill \n"
+     "[Calibri/11//]Call home [Wingdings/11//#0000ff]✓"},
     {"googledocs", "googledocs.rtf",
      "<c>[Arial/16/b/#000000]日本語Notes\n"
-     "[Arial/11//#000000]●\tFirst point\n"
-     "[Arial/11//#000000]●\t第二point"},
+     "[Arial/11//#000000]First point\n"
+     "[Arial/11//#000000]第二point"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RtfFixtures, ::testing::ValuesIn(kFixtures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The list items of the numbered fixtures: each item's number or bullet as
+// its list shows it, "-" for a paragraph outside lists.
+struct ListCase {
+  const char* file;
+  const char* items;  // UTF-8, one per paragraph, joined by "|"
+};
+
+class RtfFixtureLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(RtfFixtureLists, NumberTheirItems) {
+  const ListCase& c = GetParam();
+  QTextDocument document;
+  loadDocument(fixture(c.file), document);
+  QStringList items;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextList* list = block.textList();
+    if (!list) {
+      items << QStringLiteral("-");
+      continue;
+    }
+    switch (list->format().style()) {
+      case QTextListFormat::ListDisc: items << QStringLiteral("disc"); break;
+      case QTextListFormat::ListCircle: items << QStringLiteral("circle"); break;
+      case QTextListFormat::ListSquare: items << QStringLiteral("square"); break;
+      default: items << list->itemText(block); break;
+    }
+  }
+  EXPECT_EQ(items.join(u'|'), QString::fromUtf8(c.items));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RtfFixtureLists,
+                         ::testing::Values(ListCase{"word97_numbering.rtf", "-|1.|2.|disc"},
+                                           ListCase{"converter_numbering.rtf", "-|1.|2.|disc"},
+                                           ListCase{"word2016_bullets.rtf", "-|disc|disc|square|square"},
+                                           ListCase{"googledocs.rtf", "-|disc|disc"}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
 
 TEST(RtfFixtures, PlainTextInAnRtfFileStaysPlainText) {
   QTextDocument document;

@@ -40,7 +40,7 @@ const TextCase kTextCases[] = {
     {"starred_skips_nested_groups", bytes("{\\rtf1 a{\\*\\x {b}{{c}}\\par}d}"), "ad"},
     {"known_destinations_skipped",
      bytes("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\header h}{\\footer f}"
-           "{\\pict\\pngblip 89504e47}a}"),
+           "{\\*\\generator g}a}"),
      "a"},
     {"upr_shows_only_unicode_text",
      bytes("{\\rtf1 a{\\upr{\\'cf\\'f0}{\\*\\ud{\\u1055?\\u1088?}}}b{\\*\\ud c}}"), "aПрb"},
@@ -56,7 +56,15 @@ const TextCase kTextCases[] = {
     {"raw_line_ends_ignored", bytes("{\\rtf1 on\r\ne\rtw\no}"), "onetwo"},
     {"raw_tab_is_tab", bytes("{\\rtf1 a\tb}"), "a\tb"},
     {"raw_control_bytes_dropped", QByteArray("{\\rtf1 a\x01\x00" "b}", 12), "ab"},
-    {"table_cells_and_rows", bytes("{\\rtf1 a\\cell b\\cell\\row c}"), "a\tb\t\nc"},
+    // Cells and rows outside any table read as a reader without tables
+    // shows them.
+    {"cells_outside_tables_are_tabs", bytes("{\\rtf1 a\\cell b\\cell\\row c}"), "a\tb\t\nc"},
+    {"cr_and_lf_bytes_end_paragraphs", bytes("{\\rtf1 a\\'0d\\'0ab\\'0dc\\'0a\\'0ad}"), "a\nb\nc\n\nd"},
+    {"damaged_hex_fallback_leaves_no_question_mark", bytes("{\\rtf1 a\\u1055\\'?b\\u1088\\'z c}"), "aПbрz c"},
+    {"page_fields_without_result_show_1",
+     bytes("{\\rtf1 p{\\field{\\*\\fldinst PAGE}{\\fldrslt}}/{\\field{\\*\\fldinst { NUMPAGES }}}"
+           "\\chpgn{\\field{\\*\\fldinst DATE}}{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}"),
+     "p1/117"},
     {"special_characters", bytes("{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}"),
      "\xe2\x80\x94\xe2\x80\x93\xe2\x80\xa2\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x9d"},
     {"urtf_signature", bytes("{\\urtf1 text}"), "text"},
@@ -149,23 +157,28 @@ const TextCase kTextCases[] = {
      bytes("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}"
            "\\f0{\\listtext\\pard\\plain\\f3 \\'b7\\tab}Item}"),
      "•\tItem"},
-    // Nested tables: their cells and rows are cells and rows.
+    // Nested tables: each cell's paragraphs are blocks of their own, after
+    // the empty block the document keeps before every table.
     {"nested_table",
-     bytes("{\\rtf1 Outer\\cell\\pard\\intbl\\itap2 N1\\nestcell N2\\nestcell"
+     bytes("{\\rtf1\\pard\\intbl Outer\\cell\\pard\\intbl\\itap2 N1\\nestcell N2\\nestcell"
            "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
-           "\\pard\\intbl\\itap1\\cell\\row After}"),
-     "Outer\tN1\tN2\t\n\t\nAfter"},
+           "\\pard\\intbl\\itap1\\cell\\row\\pard After}"),
+     "\nOuter\n\nN1\nN2\n\nAfter"},
     {"text_in_nested_table_properties",
      bytes("{\\rtf1 {\\*\\nesttableprops\\trowd\\cellx1000 Name\\nestcell\\nestrow}After}"),
      "Name\t\nAfter"},
     {"nested_table_properties_in_skipped_group",
      bytes("{\\rtf1 a{\\*\\x{\\*\\nesttableprops b\\nestrow}}c}"), "ac"},
     {"no_nested_tables_text_skipped", bytes("{\\rtf1 a{\\nonesttables b\\par}{\\*\\nonesttables c}d}"), "ad"},
-    // Old-style numbering shows the formatted number of {\pntext ...} only.
-    {"pntext_shown_pn_skipped",
+    // Old-style numbering makes list items: the number formatted for readers
+    // without lists, in {\pntext ...}, is shown only where the paragraph has
+    // no numbering the reader knows.
+    {"pntext_not_shown_in_numbered_paragraphs",
      bytes("{\\rtf1 {\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}First\\par"
            "{\\pntext 2.\\tab}{\\pn\\pnlvlbody\\pndec{\\pntxtb (}{\\pntxta )}}Second}"),
-     "1.\tFirst\n2.\tSecond"},
+     "First\nSecond"},
+    {"list_text_shown_without_a_known_list",
+     bytes("{\\rtf1 {\\pntext 1.\\tab}First\\par {\\listtext 2.\\tab}\\ls9 Second}"), "1.\tFirst\n2.\tSecond"},
     {"numbering_groups_without_star",
      bytes("{\\rtf1 {\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}"
            "{\\pnseclvl9 \\pnlcrm{\\pntxtb (}{\\pntxta )}}{\\pntxtb *}{\\pntxta .}{\\pnlvl3 a}{\\pnlvlblt b}"
