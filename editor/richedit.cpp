@@ -1,5 +1,6 @@
 #include "richedit.h"
 
+#include "rtfpictures.h"
 #include "rtfreader.h"
 
 #include <QKeyEvent>
@@ -59,6 +60,10 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
       QTextDocument pasted;
       pasted.setDefaultFont(document()->defaultFont());
       readRtf(source->data(type), pasted);
+      // A fragment carries the image characters but not the resources that
+      // hold the pictures: without them a pasted picture shows nothing and
+      // Save has no bytes to write.
+      rtfpictures::copyPictures(pasted, *document());
       textCursor().insertFragment(QTextDocumentFragment(&pasted));
       ensureCursorVisible();
       return;

@@ -163,7 +163,7 @@ enum class Kw : std::uint8_t {
   Par, Char, Chpgn, Cell, NestCell, Row, NestRow,
   U, Uc, Bin,
   // Tables.
-  Intbl, Itap, Trowd, Cellx, Trleft, Trqc, Trqr, Trql, Clmgf, Clmrg, Clvmgf, Clvmrg, Border,
+  Intbl, Itap, Trowd, Cellx, Trleft, Trgaph, Trqc, Trqr, Trql, Clmgf, Clmrg, Clvmgf, Clvmrg, Border,
   // Lists.
   ListTable, ListOverrideTable, List, ListLevel, ListId, LevelNfc, LevelStartAt, LevelText,
   ListOverride, Ls, Ilvl, ListText, Pn, PnLevelBody, PnLevelBullet, PnLevelCont, PnLevel, PnStyle, PnStart,
@@ -286,6 +286,7 @@ const std::unordered_map<std::string_view, KwInfo>& keywords() {
     t["trowd"] = {Kw::Trowd};
     t["cellx"] = {Kw::Cellx};
     t["trleft"] = {Kw::Trleft};
+    t["trgaph"] = {Kw::Trgaph};
     t["trqc"] = {Kw::Trqc};
     t["trqr"] = {Kw::Trqr};
     t["trql"] = {Kw::Trql};
@@ -578,6 +579,7 @@ struct CellDef {
 struct RowDef {
   std::vector<CellDef> cells;
   int left = 0;
+  int gap = 0;  // \trgaph: half the space between cells' text, in twips
   Qt::Alignment align = Qt::AlignLeft;
 };
 
@@ -1300,6 +1302,10 @@ void RtfReader::structureWord(Kw kw, int value, bool hasParam, int param, bool o
     case Kw::Trleft:
       if (text)
         definedTable().def.left = hasParam ? param : 0;
+      break;
+    case Kw::Trgaph:
+      if (text)
+        definedTable().def.gap = hasParam ? std::clamp(param, 0, 1440) : 0;
       break;
     case Kw::Trqc:
     case Kw::Trqr:
@@ -2330,7 +2336,7 @@ void RtfReader::buildTable(TableBuild& table, QTextCursor& cursor) {
   format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
   format.setBorderCollapse(true);
   format.setCellSpacing(0);
-  format.setCellPadding(4);
+  format.setCellPadding(double(rows.front().def.gap) / kTwipsPerPixel);
   format.setAlignment(rows.front().def.align);
   if (!uniform) {
     QList<QTextLength> widths;

@@ -1,13 +1,16 @@
 """Quillmark as a user meets it: the splash, a document typed, made bold,
-saved as RTF and opened again, and the question before unsaved changes are
-lost.
+saved as RTF and opened again, the question before unsaved changes are
+lost, and a word processor's document with a table, a list and a picture
+edited, saved and opened again.
 
 Run alone: QUILLMARK=build/editor/Quillmark python3 tests/desktop/test_quillmark.py
 """
 
 import os
 import re
+import struct
 import unittest
+import zlib
 
 import desktop as d
 
@@ -17,6 +20,60 @@ SPLASH = (215, 120, 426, 416)
 QUESTION = "сохранить изменения в файле"
 # The splash takes its time: 40000 show-and-repaint passes before the frame.
 START_DEADLINE = 90
+
+
+def png_bytes(width=8, height=6):
+    """A small PNG made here, so that its exact bytes are known."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+    rows = b"".join(b"\x00" + bytes((200, 30, 40)) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+# Words that cannot turn up by chance in the RTF around them (in the
+# picture's hex digits or a control word).
+CELLS = [["north", "south"], ["river", "stone"]]
+ITEMS = ["apples", "pears", "plums"]
+TYPED = "Zebra"
+
+
+def structured_rtf(png):
+    """As a word processor writes it: a paragraph, a 2 x 2 table, a numbered
+    list with the number texts older readers show, and a PNG picture."""
+    rows = "".join("\\trowd\\trgaph108\\cellx2400\\cellx4800\r\n\\pard\\plain\\intbl\\f0\\fs24 "
+                   + "".join(f"{cell}\\cell " for cell in row) + "\\row\r\n" for row in CELLS)
+    items = "".join(f"\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24{{\\listtext {n}.\\tab}}{item}\\par\r\n"
+                    for n, item in enumerate(ITEMS, 1))
+    text = ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+            "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0"
+            "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\r\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n"
+            "\\pard\\plain\\f0\\fs24 Harvest\\par\r\n" + rows + items
+            + "\\pard\\plain\\f0\\fs24 Picture {\\pict\\pngblip\\picw8\\pich6\\picwgoal120\\pichgoal90\r\n"
+            + png.hex() + "\r\n} end\\par\r\n}")
+    return text.encode("ascii")
+
+
+def paragraphs(editor):
+    """The editor's text with a line break between paragraphs and table
+    cells. The text read through the accessibility bus keeps the toolkit's
+    own marks where a cell starts and a table ends; each becomes a break,
+    one character for one, so offsets stay those of the text."""
+    return re.sub("[\ufdd0\ufdd1\u2028\u2029]", "\n", d.text(editor))
+
+
+CONTROL_WORD = re.compile(rb"\\[a-z]+-?\d* ?")
+# \\cell but not \\cellx.
+CELL_END = re.compile(rb"\\cell(?![a-z])")
+
+
+def picture_hex(rtf):
+    """The hex digits of each {\\pict ...} group, control words and line
+    breaks left out, in lower case."""
+    return [CONTROL_WORD.sub(b"", m.group(1)).translate(None, b" \r\n\t").lower()
+            for m in re.finditer(rb"\{\\pict((?:\\[a-z]+-?\d* ?|[0-9a-fA-F\s])*)\}", rtf)]
 
 
 class QuillmarkTest(d.DesktopTestCase):
@@ -162,6 +219,107 @@ class QuillmarkTest(d.DesktopTestCase):
         saved = d.read_bytes(os.path.join(folder, "second.rtf"))
         self.assertTrue(saved.startswith(b"{\\rtf"), saved[:40])
         self.assertRegex(saved, re.compile(rb"second"))
+
+    def point_over(self, editor, wanted, above, below):
+        """A point of the screen over one of the characters at the offsets
+        `wanted` of a table cell, found between the lines of the characters
+        at `above` and `below` (outside the table).
+
+        The toolkit reports the extents of a character inside a table cell
+        relative to the cell, not to the screen; its hit test places it
+        right. So the cell is found by asking the text which character lies
+        under the points of the band between the two lines."""
+        text = editor.queryText()
+        _, top_y, _, top_h = text.getCharacterExtents(above, d.pyatspi.DESKTOP_COORDS)
+        _, bottom_y, _, _ = text.getCharacterExtents(below, d.pyatspi.DESKTOP_COORDS)
+        left, _, width, _ = d.extents(editor)
+        for y in range(top_y + top_h, bottom_y, 3):
+            for x in range(left, left + width, 4):
+                if text.getOffsetAtPoint(x, y, d.pyatspi.DESKTOP_COORDS) in wanted:
+                    return x, y
+        self.fail(f"no point between the lines of offsets {above} and {below} lies over offsets {wanted}")
+
+    def test_table_list_and_picture_edited_saved_and_opened_again(self):
+        self.start()
+        self.document(FIRST_DOCUMENT)
+        self.program.wait_focus("the document's text", lambda a: d.role(a) == "text")
+        png = png_bytes()
+        path = os.path.join(self.program.workdir, "harvest.rtf")
+        with open(path, "wb") as f:
+            f.write(structured_rtf(png))
+
+        # Open (Ctrl+O) finds it in the working directory.
+        self.desktop.key("ctrl+o")
+        dialog = d.FileDialog(self.desktop, self.program, "open")
+        dialog.assert_russian(self)
+        self.assertEqual(os.path.realpath(dialog.directory()), os.path.realpath(self.program.workdir))
+        dialog.choose("harvest.rtf")
+        self.document(path)
+        editor = self.program.wait_focus("the opened document's text", lambda a: d.role(a) == "text")
+        shown = d.wait_for("the table's text", lambda: "south" in d.text(editor) and paragraphs(editor))
+        lines = shown.split("\n")
+        for word in [cell for row in CELLS for cell in row] + ITEMS:
+            self.assertIn(word, lines, f"{word!r} on a line of its own (a cell, an item)")
+
+        # A click on a letter of a cell, End, and a word typed: it lands in
+        # that cell.
+        cell = shown.index("south")
+        self.desktop.click_at(*self.point_over(editor, range(cell, cell + len("south")),
+                                               shown.index("Harvest"), shown.index(ITEMS[0])))
+        d.wait_for("the caret in the cell", lambda: cell <= editor.queryText().caretOffset <= cell + len("south"))
+        self.desktop.key("End")
+        self.desktop.type(" " + TYPED)
+        d.wait_for("the word typed into the cell", lambda: "south " + TYPED in paragraphs(editor).split("\n"))
+        self.assertEqual(paragraphs(editor).split("\n")[lines.index("south") + 1], "river", "no cell was added")
+
+        # Save (Ctrl+S) asks for the name every time, opened file or not.
+        before = d.read_bytes(path)
+        self.desktop.key("ctrl+s")
+        dialog = d.FileDialog(self.desktop, self.program, "save")
+        dialog.assert_russian(self)
+        self.assertEqual(os.path.realpath(dialog.directory()), os.path.realpath(self.program.workdir))
+        dialog.choose("harvest.rtf")
+        saved = d.wait_for(f"{path} to be written",
+                           lambda: d.read_bytes(path) != before and d.read_bytes(path).rstrip().endswith(b"}")
+                           and d.read_bytes(path))
+        self.assertTrue(saved.startswith(b"{\\rtf"), saved[:40])
+        for word in (b"\\trowd", b"\\row"):
+            self.assertIn(word, saved)
+        self.assertTrue(CELL_END.search(saved), "no \\cell in the saved table")
+        self.assertIn(png.hex().encode(), picture_hex(saved), "the picture's own bytes, as \\pict hex")
+
+        # The typed word in the cell it was typed into: after that cell's
+        # text, before the \cell that ends it, with no row end between.
+        typed = saved.index(TYPED.encode())
+        ends = [m.end() for m in CELL_END.finditer(saved, 0, typed)]
+        self.assertTrue(ends, "the typed word comes after the first cell")
+        self.assertLess(ends[-1], saved.rindex(b"south", 0, typed), "the cell's text and the typed word in one cell")
+        rest = saved[typed:]
+        self.assertTrue(CELL_END.search(rest), "the typed word is inside a cell")
+        self.assertNotIn(b"\\row", rest[:CELL_END.search(rest).start()], "the cell ends before the row")
+
+        # Each item still a list paragraph.
+        for item in ITEMS:
+            at = saved.index(item.encode())
+            paragraph = saved[saved.rindex(b"\\pard", 0, at):at]
+            self.assertRegex(paragraph, rb"\\ls\d+|\\listtext", f"{item!r} is written as a list item")
+
+        # Open again: a second window with the same path shows it all.
+        self.desktop.key("ctrl+o")
+        dialog = d.FileDialog(self.desktop, self.program, "open")
+        dialog.choose("harvest.rtf")
+        d.wait_for("a second window with the file's path", lambda: len(self.documents(path)) == 2)
+        self.program.wait_focus("the opened document's text", lambda a: d.role(a) == "text")
+        # The first window shows what was typed anyway; the second must too.
+        for number, document in enumerate(self.documents(path), 1):
+            reopened = paragraphs(self.editor_of(document)).split("\n")
+            self.assertIn("south " + TYPED, reopened, f"window {number}")
+            for word in ["north", "river", "stone"] + ITEMS:
+                self.assertIn(word, reopened, f"window {number}")
+
+        # Both windows saved: "выход" ends the program without a question.
+        self.menu("файл", "выход")
+        self.assertEqual(self.program.wait_exit(), 0)
 
 
 if __name__ == "__main__":

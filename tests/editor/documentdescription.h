@@ -29,3 +29,23 @@ QString blockText(const QTextDocument& document);
 // Reads RTF bytes into a fresh document and describes it.
 QString describeRtf(const QByteArray& rtf);
 QString textOfRtf(const QByteArray& rtf);
+
+// The document's structure as one comparable string, one line per paragraph
+// and per table and cell, nested content indented by two spaces:
+//
+//   table RxC [border] [centred|right]   a QTextTable, its grid size
+//     [r,c] text                         a cell with one paragraph
+//     [r,c span RxC]                     a merged cell (rows x columns) ...
+//       first paragraph                  ... whose content follows indented
+//       table ...                        (a nested table)
+//   list2 lower-alpha L2 "a)" text       a list item: its QTextList (numbered
+//                                        by first appearance), style, indent,
+//                                        and the item's number text with the
+//                                        list's prefix and suffix
+//   list3 disc L1 text                   a bulleted item
+//
+// Within a paragraph: <a href="...">text</a> for a link, ^{text} and _{text}
+// for super- and subscript, [img KIND WxH] for a picture (its kind property
+// and shown size in pixels), <tab> and <br> for tabs and line separators. An
+// empty paragraph is an empty line. Fonts and alignment are left to describe().
+QString describeStructure(const QTextDocument& document);
