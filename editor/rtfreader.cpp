@@ -678,6 +678,8 @@ class RtfReader {
   void outMergeBlock(const QTextBlockFormat& block);
   void outBlockChars(const QTextCharFormat& chars);
   void outImage(const QTextImageFormat& image);
+  void out(Op&& op);
+  void apply(Op& op, QTextCursor& cursor, bool appended);
   void play(std::vector<Op>& ops, QTextCursor& cursor, bool append);
   void applyBlock(QTextCursor& cursor, const QTextBlockFormat& block, const QTextCharFormat& chars,
                   bool claim, int list);
@@ -2081,62 +2083,50 @@ TableBuild& RtfReader::definedTable() {
   return m_tables.empty() ? m_topDef : m_tables.front();
 }
 
-void RtfReader::outBlock(const QTextBlockFormat& block, const QTextCharFormat& chars, bool claim, int list) {
-  if (inTable()) {
-    Op op;
-    op.kind = claim ? Op::ClaimBlock : Op::InsertBlock;
-    op.block = block;
-    op.chars = chars;
-    op.list = list;
+// What the reader writes goes straight into the document, or, inside a
+// table, into the record of the open cell.
+void RtfReader::out(Op&& op) {
+  if (inTable())
     m_tables.back().cell.push_back(std::move(op));
-  } else {
-    applyBlock(m_cursor, block, chars, claim, list);
-  }
+  else
+    apply(op, m_cursor, false);
+}
+
+void RtfReader::outBlock(const QTextBlockFormat& block, const QTextCharFormat& chars, bool claim, int list) {
+  Op op;
+  op.kind = claim ? Op::ClaimBlock : Op::InsertBlock;
+  op.block = block;
+  op.chars = chars;
+  op.list = list;
+  out(std::move(op));
 }
 
 void RtfReader::outText(const QString& text, const QTextCharFormat& chars) {
-  if (inTable()) {
-    Op op;
-    op.kind = Op::Text;
-    op.text = text;
-    op.chars = chars;
-    m_tables.back().cell.push_back(std::move(op));
-  } else {
-    m_cursor.insertText(text, chars);
-  }
+  Op op;
+  op.text = text;
+  op.chars = chars;
+  out(std::move(op));
 }
 
 void RtfReader::outMergeBlock(const QTextBlockFormat& block) {
-  if (inTable()) {
-    Op op;
-    op.kind = Op::MergeBlock;
-    op.block = block;
-    m_tables.back().cell.push_back(std::move(op));
-  } else {
-    m_cursor.mergeBlockFormat(block);
-  }
+  Op op;
+  op.kind = Op::MergeBlock;
+  op.block = block;
+  out(std::move(op));
 }
 
 void RtfReader::outBlockChars(const QTextCharFormat& chars) {
-  if (inTable()) {
-    Op op;
-    op.kind = Op::BlockChars;
-    op.chars = chars;
-    m_tables.back().cell.push_back(std::move(op));
-  } else {
-    setMarkFormat(m_cursor, chars);
-  }
+  Op op;
+  op.kind = Op::BlockChars;
+  op.chars = chars;
+  out(std::move(op));
 }
 
 void RtfReader::outImage(const QTextImageFormat& image) {
-  if (inTable()) {
-    Op op;
-    op.kind = Op::Image;
-    op.chars = image;
-    m_tables.back().cell.push_back(std::move(op));
-  } else {
-    m_cursor.insertImage(image);
-  }
+  Op op;
+  op.kind = Op::Image;
+  op.chars = image;
+  out(std::move(op));
 }
 
 // The format of a paragraph mark. The mark of a cell's first paragraph is
@@ -2175,34 +2165,36 @@ void RtfReader::applyBlock(QTextCursor& cursor, const QTextBlockFormat& block, c
     instance->list = cursor.createList(instance->format);
 }
 
-// Plays a cell's record at the cursor. `append` puts it after what is
-// already there (a merged cell's text joins the cell that covers it).
-void RtfReader::play(std::vector<Op>& ops, QTextCursor& cursor, bool append) {
-  bool first = true;
-  for (Op& op : ops) {
-    switch (op.kind) {
-      case Op::ClaimBlock:
-      case Op::InsertBlock:
-        applyBlock(cursor, op.block, op.chars, op.kind == Op::ClaimBlock && !(append && first), op.list);
-        break;
-      case Op::Text:
-        cursor.insertText(op.text, op.chars);
-        break;
-      case Op::MergeBlock:
-        cursor.mergeBlockFormat(op.block);
-        break;
-      case Op::BlockChars:
-        setMarkFormat(cursor, op.chars);
-        break;
-      case Op::Image:
-        cursor.insertImage(op.chars.toImageFormat());
-        break;
-      case Op::Table:
-        buildTable(*op.table, cursor);
-        break;
-    }
-    first = false;
+// Does one thing the reader wrote at the cursor. `appended`: the first
+// block of a cell whose text joins another cell's (a merged cell) is a new
+// block there, not the cell's own empty one.
+void RtfReader::apply(Op& op, QTextCursor& cursor, bool appended) {
+  switch (op.kind) {
+    case Op::ClaimBlock:
+    case Op::InsertBlock:
+      applyBlock(cursor, op.block, op.chars, op.kind == Op::ClaimBlock && !appended, op.list);
+      break;
+    case Op::Text:
+      cursor.insertText(op.text, op.chars);
+      break;
+    case Op::MergeBlock:
+      cursor.mergeBlockFormat(op.block);
+      break;
+    case Op::BlockChars:
+      setMarkFormat(cursor, op.chars);
+      break;
+    case Op::Image:
+      cursor.insertImage(op.chars.toImageFormat());
+      break;
+    case Op::Table:
+      buildTable(*op.table, cursor);
+      break;
   }
+}
+
+void RtfReader::play(std::vector<Op>& ops, QTextCursor& cursor, bool append) {
+  for (std::size_t i = 0; i < ops.size(); ++i)
+    apply(ops[i], cursor, append && i == 0);
 }
 
 namespace {
