@@ -6,7 +6,16 @@
 // with one windows-1251 fallback byte, so both Unicode-aware and older
 // Cyrillic readers can open it. Each paragraph starts with \pard\plain and
 // its alignment and ends with \par; each run of equal formatting is a group
-// of its own carrying its font, size, styles and colour.
+// of its own carrying its font, size, styles (super- and subscript too) and
+// colour.
+//
+// The structure goes the way Word writes it, so that other word processors
+// read it: tables as \trowd rows (merged cells, column widths, alignment,
+// borders; tables in cells nested with \itapN), lists through a \listtable
+// with each item's number before it in {\listtext ...} for readers without
+// lists, links as HYPERLINK fields, and the pictures of rtfpictures.h as
+// {\pict ...} with their stored bytes (PNG for one without them). Image
+// characters not named by rtfpictures.h are left out.
 
 #include <QByteArray>
 #include <QColor>

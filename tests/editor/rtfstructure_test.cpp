@@ -453,17 +453,24 @@ TEST(RtfStructurePictures, KeepTheirBytesAndDecodeWhatTheToolkitCan) {
 
 // A picture made some other way (pasted, inserted) has no stored bytes: it is
 // saved as PNG from the image the document shows.
+// A picture whose shown image is all the document has of it (its stored
+// bytes are gone) is saved as PNG; an image under any other name is never
+// looked up, since the document's loader could read it from a file.
 TEST(RtfStructurePictures, ImageWithoutStoredBytesIsSavedAsPng) {
   QTextDocument document;
   QImage image(5, 4, QImage::Format_RGB32);
   image.fill(Qt::red);
+  const QString name = rtfpictures::pictureName("lost bytes");
+  document.addResource(QTextDocument::ImageResource, QUrl(name), image);
   document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo")), image);
   QTextCursor cursor(&document);
   cursor.insertText(QStringLiteral("Logo: "));
   QTextImageFormat format;
-  format.setName(QStringLiteral("logo"));
+  format.setName(name);
   format.setWidth(50);
   format.setHeight(40);
+  cursor.insertImage(format);
+  format.setName(QStringLiteral("logo"));
   cursor.insertImage(format);
 
   QTextDocument reopened;
