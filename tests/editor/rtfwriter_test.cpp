@@ -184,24 +184,32 @@ TEST(RtfWriter, SelectionWritesOnlyTheSelectedPart) {
   EXPECT_EQ(textOfRtf(writeRtfSelection(QTextCursor(&document))), QString());
 }
 
-TEST(RtfWriter, OutputIsSevenBitWithBalancedBraces) {
-  QTextDocument document;
-  QTextCursor cursor(&document);
-  for (char32_t c : {U'a', U'{', U'}', U'\\', U'ж', U'€', U'\U0001F600', U'\t', U'\u2028', U'\uFFFC'})
-    cursor.insertText(QString::fromUcs4(&c, 1));
-  const QByteArray rtf = writeRtf(document);
+// Every byte below 0x80, and every group closed, none before it opened.
+::testing::AssertionResult sevenBitAndBalanced(const QByteArray& rtf) {
   int depth = 0;
   for (qsizetype i = 0; i < rtf.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(rtf[i]);
-    ASSERT_LT(c, 0x80) << i;
+    if (c >= 0x80)
+      return ::testing::AssertionFailure() << "byte " << int(c) << " at " << i;
     if (c == '\\') {
       ++i;
       continue;
     }
     depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-    ASSERT_GE(depth, 0);
+    if (depth < 0)
+      return ::testing::AssertionFailure() << "a group closed before it opened at " << i << "\n" << rtf.constData();
   }
-  EXPECT_EQ(depth, 0);
+  if (depth != 0)
+    return ::testing::AssertionFailure() << depth << " groups left open";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(RtfWriter, OutputIsSevenBitWithBalancedBraces) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  for (char32_t c : {U'a', U'{', U'}', U'\\', U'ж', U'€', U'\U0001F600', U'\t', U'\u2028', U'\uFFFC'})
+    cursor.insertText(QString::fromUcs4(&c, 1));
+  EXPECT_TRUE(sevenBitAndBalanced(writeRtf(document)));
 }
 
 // Each of `words` found after the one before it.
@@ -776,20 +784,8 @@ TEST(RtfWriter, StructuredDocumentIsSevenBitWithBalancedBraces) {
                                              QSize(3, 3)));
   QTextCursor all(&d.document);
   all.select(QTextCursor::Document);
-  for (const QByteArray& rtf : {writeRtf(d.document), writeRtfSelection(all)}) {
-    int depth = 0;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(rtf[i]);
-      ASSERT_LT(c, 0x80) << i;
-      if (c == '\\') {
-        ++i;
-        continue;
-      }
-      depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-      ASSERT_GE(depth, 0) << i << "\n" << rtf.constData();
-    }
-    EXPECT_EQ(depth, 0);
-  }
+  for (const QByteArray& rtf : {writeRtf(d.document), writeRtfSelection(all)})
+    EXPECT_TRUE(sevenBitAndBalanced(rtf));
 }
 
 }  // namespace
