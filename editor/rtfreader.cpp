@@ -657,7 +657,7 @@ class RtfReader {
   void releaseHighSurrogate();
   void prepareText();
   void paragraph();
-  void materialiseBlock();
+  void materialiseBlock(int level = -1);  // -1: the paragraph's own level
   void finishBlock();
   void flushText();
   void finish();
@@ -1873,8 +1873,9 @@ void RtfReader::paragraph() {
 // The paragraph's block: the empty block the container starts with (or that
 // follows a table), else a new one. A paragraph at another table level than
 // the last one first ends or begins tables.
-void RtfReader::materialiseBlock() {
-  const int level = paragraphLevel();
+void RtfReader::materialiseBlock(int level) {
+  if (level < 0)
+    level = paragraphLevel();
   if (level != static_cast<int>(m_tables.size())) {
     flushText();
     ensureLevel(level);
@@ -2015,14 +2016,18 @@ void RtfReader::closeTable() {
 void RtfReader::endCell() {
   releaseHighSurrogate();
   flushText();
+  // A cell whose paragraph has not begun is at its own table level, or, with
+  // none (\pard then \cell while a table is open), in the innermost table.
+  int level = static_cast<int>(m_tables.size());
   if (m_block.needBlock) {
-    const int level = paragraphLevel();
-    if (level == 0 && !inTable()) {
+    if (paragraphLevel() == 0 && !inTable()) {
       character(u'\t');
       return;
     }
-    if (level > 0)
-      ensureLevel(level);
+    if (paragraphLevel() > 0)
+      level = paragraphLevel();
+    ensureLevel(level);
+    level = static_cast<int>(m_tables.size());
   } else if (!inTable()) {
     character(u'\t');
     return;
@@ -2034,7 +2039,7 @@ void RtfReader::endCell() {
     // An empty cell still has its paragraph, with its format. An empty
     // paragraph after others ("text\par\cell", as pandoc writes cells) is
     // none.
-    materialiseBlock();
+    materialiseBlock(level);
     finishBlock();
   }
   TableBuild& same = m_tables.back();

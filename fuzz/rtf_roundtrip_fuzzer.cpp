@@ -12,6 +12,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <cctype>
 #include <cstddef>
@@ -25,6 +26,14 @@ namespace {
   std::fprintf(stderr, "round trip: %s\n--- first write ---\n%s\n--- second write ---\n%s\n", what,
                first.constData(), second.constData());
   std::abort();
+}
+
+bool touchesTable(const QTextDocument& document, const QTextCursor& selection) {
+  for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+    if (frame->firstPosition() <= selection.selectionEnd() && frame->lastPosition() >= selection.selectionStart())
+      return true;
+  }
+  return false;
 }
 
 void checkShape(const QByteArray& rtf) {
@@ -115,7 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       else if (expected[i].isSurrogate())
         expected[i] = QChar::ReplacementCharacter;
     }
-    if (selection.hasSelection() && blockText(pasted) != expected)
+    // A selection that reaches into a table takes whole cells and rows
+    // (as the editor selects them), so its text is not a slice of the
+    // document's.
+    if (selection.hasSelection() && !touchesTable(first, selection) && blockText(pasted) != expected)
       fail("a selection reads back as other text", part, blockText(pasted).toUtf8());
   }
   return 0;

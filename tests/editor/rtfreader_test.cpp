@@ -169,6 +169,11 @@ const TextCase kTextCases[] = {
      "Name\t\nAfter"},
     {"nested_table_properties_in_skipped_group",
      bytes("{\\rtf1 a{\\*\\x{\\*\\nesttableprops b\\nestrow}}c}"), "ac"},
+    // A cell ended after \pard has dropped the paragraph's table level is a
+    // cell of the table still open; text after it is outside the table.
+    {"cell_after_pard_in_an_open_table",
+     bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\row\\pard\\cell b\\cell\\row\\pard c}"),
+     "\na\n\nb\t\nc"},
     {"no_nested_tables_text_skipped", bytes("{\\rtf1 a{\\nonesttables b\\par}{\\*\\nonesttables c}d}"), "ad"},
     // Old-style numbering makes list items: the number formatted for readers
     // without lists, in {\pntext ...}, is shown only where the paragraph has
