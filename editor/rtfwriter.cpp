@@ -724,10 +724,11 @@ void RtfWriter::writeItems(QTextFrame::iterator it, int level, int width, Pendin
       continue;
     if (block.position() >= m_to)
       break;
-    if (first && block.length() == 1) {
+    if (first && block.length() == 1 && !block.charFormat().hasProperty(QTextFormat::FontPointSize)) {
       // Qt keeps an empty paragraph in front of a table that starts its
       // frame; it is not the writer's to keep, or every save and open
-      // would add one.
+      // would add one. An empty paragraph that was read (its mark has a
+      // size of its own) stands there in its own right and is written.
       QTextFrame::iterator next = it;
       ++next;
       if (!next.atEnd() && qobject_cast<const QTextTable*>(next.currentFrame()))

@@ -788,4 +788,24 @@ TEST(RtfWriter, StructuredDocumentIsSevenBitWithBalancedBraces) {
     EXPECT_TRUE(sevenBitAndBalanced(rtf));
 }
 
+// The empty block the toolkit keeps before a table that starts a cell is
+// not written; an empty paragraph that was read there is, with its mark's
+// format (the fuzzer found it read back plain).
+TEST(RtfWriterTable, EmptyParagraphReadBeforeANestedTableKeepsItsFormat) {
+  for (const char* rtf :
+       {"{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\b\\fs32\\par\\pard\\intbl\\itap2 n\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}",
+        "{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 n\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}"}) {
+    SCOPED_TRACE(rtf);
+    QTextDocument first;
+    readRtf(rtf, first);
+    const QByteArray saved = writeRtf(first);
+    QTextDocument second;
+    readRtf(saved, second);
+    EXPECT_EQ(describe(second), describe(first));
+    EXPECT_EQ(writeRtf(second), saved);
+  }
+}
+
 }  // namespace
