@@ -2035,10 +2035,10 @@ void RtfReader::endCell() {
   TableBuild& table = m_tables.back();
   if (!m_block.needBlock) {
     finishBlock();
-  } else if (table.cell.empty()) {
-    // An empty cell still has its paragraph, with its format. An empty
-    // paragraph after others ("text\par\cell", as pandoc writes cells) is
-    // none.
+  } else if (table.cell.empty() || m_block.fresh) {
+    // An empty cell still has its paragraph, with its format, and so has
+    // the empty block after a table nested in the cell. An empty paragraph
+    // after others ("text\par\cell", as pandoc writes cells) is none.
     materialiseBlock(level);
     finishBlock();
   }

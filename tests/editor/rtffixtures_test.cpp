@@ -79,7 +79,8 @@ const FixtureCase kFixtures[] = {
     // A table with a table nested in its second cell, the nested rows ended
     // by \nestrow and followed by {\nonesttables\par}: each cell's
     // paragraphs are blocks, and an empty block stands before the nested
-    // table and after it, where the outer cell goes on.
+    // table (the document's own) and after it (the outer cell's last
+    // paragraph, in its format).
     {"word_nested_table", "word_nested_table.rtf",
      "<c>[Times New Roman/12/b/]РЕШЕНИЕ\n"
      "[Times New Roman/12//]Стороны:\n"
@@ -88,7 +89,7 @@ const FixtureCase kFixtures[] = {
      "[Times New Roman/12//]Иванов Иван Иванович\n"
      "[Times New Roman/12//]Ответчик\n"
      "[Times New Roman/12//]ООО «Ромашка»\n"
-     "[Sans Serif/9//]\n"
+     "[Times New Roman/12//]\n"
      "<j>[Times New Roman/11//]Суд решил: иск удовлетворить."},
     // Numbered and bulleted paragraphs are list items; the numbers written
     // for readers without lists ({\pntext ...}, {\listtext ...}) are not

@@ -789,14 +789,18 @@ TEST(RtfWriter, StructuredDocumentIsSevenBitWithBalancedBraces) {
 }
 
 // The empty block the toolkit keeps before a table that starts a cell is
-// not written; an empty paragraph that was read there is, with its mark's
-// format (the fuzzer found it read back plain).
+// not written; an empty paragraph that was read there, or that ends a cell
+// after a nested table, is, and reads back with its mark's format (the
+// fuzzer found both read back plain).
 TEST(RtfWriterTable, EmptyParagraphReadBeforeANestedTableKeepsItsFormat) {
   for (const char* rtf :
        {"{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\b\\fs32\\par\\pard\\intbl\\itap2 n\\nestcell"
         "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}",
         "{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 n\\nestcell"
-        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}"}) {
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}",
+        // The empty paragraph that ends a cell after a nested table.
+        "{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 n\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\i\\fs40\\cell\\row}"}) {
     SCOPED_TRACE(rtf);
     QTextDocument first;
     readRtf(rtf, first);
