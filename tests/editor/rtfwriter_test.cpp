@@ -800,7 +800,7 @@ TEST(RtfWriterTable, EmptyParagraphReadBeforeANestedTableKeepsItsFormat) {
         "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}",
         // The empty paragraph that ends a cell after a nested table.
         "{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 n\\nestcell"
-        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\i\\fs40\\cell\\row}"}) {
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\i\\fs40\\par\\cell\\row}"}) {
     SCOPED_TRACE(rtf);
     QTextDocument first;
     readRtf(rtf, first);
