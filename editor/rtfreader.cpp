@@ -747,6 +747,7 @@ class RtfReader {
   long long m_shown = 0;  // text (and pictures) shown so far
 
   BlockState m_block;
+  bool m_pardSinceParagraph = false;  // a \pard since the last paragraph ended
 
   // The tables being read, outermost first; the last one's open cell is
   // where paragraphs go. A level-1 row's definition read before its table
@@ -1212,6 +1213,7 @@ void RtfReader::controlWord(std::string_view name, bool hasParam, int param) {
       s.chars.color = hasParam && param >= 0 ? param : -1;
       break;
     case Kw::Pard:
+      m_pardSinceParagraph = true;
       s.align = Align::Left;
       s.tableLevel = 0;
       s.listOverride = -1;
@@ -1868,6 +1870,7 @@ void RtfReader::paragraph() {
     materialiseBlock();  // an empty paragraph
   finishBlock();
   m_block.needBlock = true;
+  m_pardSinceParagraph = false;
 }
 
 // The paragraph's block: the empty block the container starts with (or that
@@ -2035,10 +2038,11 @@ void RtfReader::endCell() {
   TableBuild& table = m_tables.back();
   if (!m_block.needBlock) {
     finishBlock();
-  } else if (table.cell.empty() || m_block.fresh) {
+  } else if (table.cell.empty() || m_block.fresh || m_pardSinceParagraph) {
     // An empty cell still has its paragraph, with its format, and so has
-    // the empty block after a table nested in the cell. An empty paragraph
-    // after others ("text\par\cell", as pandoc writes cells) is none.
+    // the empty block after a table nested in the cell, and a paragraph
+    // begun with \pard. An empty paragraph right after others
+    // ("text\par}\cell", as pandoc writes cells) is none.
     materialiseBlock(level);
     finishBlock();
   }

@@ -174,6 +174,12 @@ const TextCase kTextCases[] = {
     {"cell_after_pard_in_an_open_table",
      bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\row\\pard\\cell b\\cell\\row\\pard c}"),
      "\na\n\nb\t\nc"},
+    // A cell's last paragraph is empty only if it was begun (\pard): the
+    // \par that pandoc writes before each \cell adds none.
+    {"empty_last_paragraph_of_a_cell",
+     bytes("{\\rtf1\\trowd\\cellx1000\\pard\\intbl a\\par\\pard\\intbl\\cell\\row}"), "\na\n\n"},
+    {"pandoc_cell_par_adds_no_paragraph",
+     bytes("{\\rtf1\\trowd\\cellx1000{\\intbl{\\pard a\\par}\n\\cell}\\intbl\\row}"), "\na\n"},
     {"no_nested_tables_text_skipped", bytes("{\\rtf1 a{\\nonesttables b\\par}{\\*\\nonesttables c}d}"), "ad"},
     // Old-style numbering makes list items: the number formatted for readers
     // without lists, in {\pntext ...}, is shown only where the paragraph has
