@@ -41,6 +41,7 @@ constexpr int kTwipsPerPixel = 15;
 // columns whose widths are not fixed.
 constexpr int kTextWidthTwips = 9638;
 constexpr int kMinColumnTwips = 120;
+constexpr int kMaxTwips = 169920;  // ten feet, far beyond any page
 constexpr int kListIndentTwips = 720;
 constexpr int kMaxListLevel = 8;
 constexpr int kHexDigitsPerLine = 128;
@@ -164,7 +165,11 @@ qreal pointsOf(const QFont& font) {
   return QFont().pointSizeF();
 }
 
-int twips(qreal pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+// Lengths in the document can be anything a reader or the toolkit made of
+// them; written out they stay within what a page can hold.
+int twips(qreal pixels) {
+  return static_cast<int>(std::clamp(std::round(pixels * kTwipsPerPixel), 0.0, double(kMaxTwips)));
+}
 
 const char* alignmentWord(Qt::Alignment alignment) {
   const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
@@ -767,7 +772,7 @@ std::vector<int> columnBoundaries(const QTextTableFormat& format, int columns, i
     if (length.type() == QTextLength::FixedLength)
       widths[c] = std::max(kTwipsPerPixel, twips(length.rawValue()));
     else if (length.type() == QTextLength::PercentageLength)
-      widths[c] = std::max(kTwipsPerPixel, static_cast<int>(std::lround(length.rawValue() * width / 100)));
+      widths[c] = std::max(kTwipsPerPixel, twips(length.rawValue() * width / 100 / kTwipsPerPixel));
     else
       ++free;
     used += widths[c];
