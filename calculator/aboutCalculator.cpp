@@ -51,8 +51,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
   ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
   ProgramIcon->setGeometry(8, 8, 65, 65);
   ProgramIcon->setAlignment(Qt::AlignCenter);
-  ProgramIcon->setPixmap(QPixmap::fromImage(calculatorIcon()).scaled(65, 65, Qt::KeepAspectRatio,
-                                                                     Qt::SmoothTransformation));
+  updateProgramIcon();
 
   ProductName = makeLabel(panel, QStringLiteral("Product Name: Калькулятор"), 88, 16);
   Version = makeLabel(panel, QStringLiteral("Version: 1.1"), 88, 40);
@@ -76,12 +75,30 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
   connectHandler(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
 }
 
+QPixmap aboutCalculatorPicture(qreal ratio) {
+  // Drawn for the square's device pixels rather than reduced from (or, on a
+  // scaled screen, magnified from) the 97 x 102 icon.
+  QImage image = calculatorIcon(qRound(65 * ratio));
+  image.setDevicePixelRatio(ratio);
+  return QPixmap::fromImage(image);
+}
+
+void TAboutBox::updateProgramIcon() {
+  const qreal ratio = devicePixelRatioF();
+  if (ProgramIcon->pixmap().isNull() || ProgramIcon->pixmap().devicePixelRatio() != ratio)
+    ProgramIcon->setPixmap(aboutCalculatorPicture(ratio));
+}
+
 void TAboutBox::OKButtonClick(QObject*) { hide(); }
 
 void TAboutBox::setVisible(bool visible) {
   // A dialog is placed over its parent by default; this one belongs in the
   // middle of the screen, wherever the calculator stands.
-  if (visible && !isVisible())
+  if (visible && !isVisible()) {
     centreOnScreen(this);
+    // It may be shown on a screen with another pixel ratio than the one it
+    // was created on.
+    updateProgramIcon();
+  }
   QDialog::setVisible(visible);
 }

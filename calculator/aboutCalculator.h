@@ -23,6 +23,15 @@ class TAboutBox : public QDialog {
   void OKButtonClick(QObject* sender);
 
   void setVisible(bool visible) override;
+
+ private:
+  // Gives ProgramIcon the picture drawn for the pixel ratio the window has
+  // now.
+  void updateProgramIcon();
 };
+
+// The about window's 65 x 65 picture of the calculator, drawn for the given
+// pixel ratio (65 * ratio device pixels across).
+QPixmap aboutCalculatorPicture(qreal ratio);
 
 extern TAboutBox* AboutBox;

@@ -15,13 +15,20 @@ TAbout* About = nullptr;
 namespace {
 
 QIcon checkGlyph() {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0, 150, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPolyline(QPolygonF{QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)});
-  return QIcon(pm);
+  // One pixmap per common pixel ratio, each drawn at its own resolution.
+  QIcon icon;
+  for (qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+    QPixmap pm(QSize(16, 16) * ratio);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 150, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF{QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)});
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
@@ -34,8 +41,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 }  // namespace
 
-QPixmap quillmarkLogo() {
-  QImage image(26, 25, QImage::Format_ARGB32_Premultiplied);
+QPixmap quillmarkLogo(qreal ratio) {
+  // Drawn in its 26 x 25 coordinates at any ratio: the painter takes them to
+  // device pixels, so a larger screen gets a finer drawing, not a magnified
+  // one.
+  QImage image(QSize(26, 25) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -54,8 +65,10 @@ QPixmap quillmarkLogo() {
   p.drawPath(quill);
   p.end();
   // 256 colours, as the logo was drawn for.
-  return QPixmap::fromImage(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
-                                .convertToFormat(QImage::Format_ARGB32));
+  QImage shown = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+                     .convertToFormat(QImage::Format_ARGB32);
+  shown.setDevicePixelRatio(ratio);
+  return QPixmap::fromImage(shown);
 }
 
 TAbout::TAbout(QWidget* parent)
@@ -74,7 +87,7 @@ TAbout::TAbout(QWidget* parent)
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(16, 24, 25, 25);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setPixmap(quillmarkLogo());
+  updateLogo();
 
   Label1 = makeLabel(this, "Label1", QStringLiteral("Product Name: Quillmarkor"), 64, 24);
   Label2 = makeLabel(this, "Label2", QStringLiteral("Version: 2.0.0.0"), 72, 48);
@@ -94,6 +107,19 @@ TAbout::TAbout(QWidget* parent)
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
   runHandler([this] { FormCreate(this); });
+}
+
+void TAbout::updateLogo() {
+  const qreal ratio = devicePixelRatioF();
+  if (Image1->pixmap().isNull() || Image1->pixmap().devicePixelRatio() != ratio)
+    Image1->setPixmap(quillmarkLogo(ratio));
+}
+
+void TAbout::showEvent(QShowEvent* event) {
+  // Created before the window had a screen of its own; shown, it may stand on
+  // one with another pixel ratio.
+  updateLogo();
+  QDialog::showEvent(event);
 }
 
 void TAbout::FormCreate(QObject*) {

@@ -23,9 +23,17 @@ class TAbout : public QDialog {
   QPushButton* BitBtn1;
 
   void FormCreate(QObject* sender);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Gives Image1 the logo drawn for the pixel ratio the window has now.
+  void updateLogo();
 };
 
 extern TAbout* About;
 
-// The 26 x 25 logo.
-QPixmap quillmarkLogo();
+// The 26 x 25 logo, drawn for the given pixel ratio: 26 x 25
+// device-independent pixels, ratio times as many device pixels across.
+QPixmap quillmarkLogo(qreal ratio = 1.0);

@@ -12,12 +12,16 @@
 #include <QRadialGradient>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 TZastForm* ZastForm = nullptr;
 
-QImage splashPicture() {
-  QImage image(584, 600, QImage::Format_RGB888);
+QImage splashPicture(int scale) {
+  QImage image(584 * scale, 600 * scale, QImage::Format_RGB888);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
   QLinearGradient sky(0, 0, 0, 600);
   sky.setColorAt(0, QColor(18, 32, 74));
   sky.setColorAt(1, QColor(70, 30, 90));
@@ -70,6 +74,18 @@ QImage splashPicture() {
   return image;
 }
 
+QPixmap stretchedSplashPicture(QSize size, qreal ratio) {
+  const QSize pixels = size * ratio;
+  // The whole number of times the picture is drawn larger so that it only
+  // ever shrinks into the frame: once at the usual ratio, twice at 2.
+  const int scale =
+      std::max({1, int(std::ceil(pixels.width() / 584.0)), int(std::ceil(pixels.height() / 600.0))});
+  QPixmap picture =
+      QPixmap::fromImage(splashPicture(scale).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  picture.setDevicePixelRatio(ratio);
+  return picture;
+}
+
 TZastForm::TZastForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("ZastForm"));
@@ -103,9 +119,9 @@ TZastForm::TZastForm(QWidget* parent)
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(40, 64, 337, 289);
-  // Stretched to the frame once; each pass only copies it.
-  Image1->setPixmap(QPixmap::fromImage(
-      splashPicture().scaled(Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  // Stretched to the frame once, at the pixel ratio the window will most
+  // likely be shown at; each pass only copies it.
+  preparePicture(devicePixelRatioF());
 
   Label1 = new QLabel(QStringLiteral("ТЕКСТОВОЙ РЕДАКТОР"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -122,7 +138,20 @@ TZastForm::TZastForm(QWidget* parent)
     label->installEventFilter(this);
 }
 
+void TZastForm::preparePicture(qreal ratio) {
+  const QPixmap current = Image1->pixmap();
+  if (!current.isNull() && current.devicePixelRatio() == ratio && current.size() == Image1->size() * ratio)
+    return;
+  // Set while its paint events are dropped: the window paints it from the
+  // content pixmap, which is rendered again whenever this changes.
+  Image1->setPixmap(stretchedSplashPicture(Image1->size(), ratio));
+}
+
 void TZastForm::renderContent(qreal ratio) {
+  // The picture magnified from fewer pixels would look blocky on a scaled
+  // screen: it is stretched again for this ratio (once; passes never get
+  // here while the ratio stays).
+  preparePicture(ratio);
   QPixmap content(size() * ratio);
   content.setDevicePixelRatio(ratio);
   QPainter p(&content);

@@ -36,6 +36,9 @@ class TZastForm : public QWidget {
   // Renders the background and the labels into m_content at the window's
   // size and the given pixel ratio.
   void renderContent(qreal ratio);
+  // Gives Image1 the picture stretched for the given pixel ratio, unless it
+  // has it already.
+  void preparePicture(qreal ratio);
 
   QPixmap m_content;
   bool m_renderingContent = false;
@@ -44,5 +47,11 @@ class TZastForm : public QWidget {
 
 extern TZastForm* ZastForm;
 
-// The splash picture, 584 x 600 in 24-bit colour.
-QImage splashPicture();
+// The splash picture, 584 x 600 in 24-bit colour; drawn scale times as
+// large in each direction when asked for more pixels.
+QImage splashPicture(int scale = 1);
+
+// The splash picture stretched to size device-independent pixels for the
+// given pixel ratio: size * ratio device pixels, that ratio set. Always
+// reduced from a drawing at least as large, never magnified.
+QPixmap stretchedSplashPicture(QSize size, qreal ratio);

@@ -1,7 +1,14 @@
 #include "buttonpictures.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,8 +51,12 @@ void drawLetter(QPainter& p, const QString& letter, QColor color, bool bold, boo
 
 }  // namespace
 
-QPixmap buttonPixmap(ButtonPicture picture) {
-  QPixmap pm(16, 16);
+QPixmap buttonPixmap(ButtonPicture picture, qreal ratio) {
+  // Drawn in the 16 x 16 coordinates whatever the ratio: the painter scales
+  // them to the pixmap's device pixels, so letters and curves are laid out
+  // for the real size instead of being magnified afterwards.
+  QPixmap pm(QSize(16, 16) * ratio);
+  pm.setDevicePixelRatio(ratio);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   switch (picture) {
@@ -155,4 +166,58 @@ QPixmap buttonPixmap(ButtonPicture picture) {
   return pm;
 }
 
-QIcon buttonPicture(ButtonPicture picture) { return QIcon(buttonPixmap(picture)); }
+namespace {
+
+// Draws a button's picture when a size is asked for, at that size: a screen
+// at any ratio gets it drawn for its own pixels, and nothing is drawn at
+// start-up for ratios no screen has. Each size is drawn once.
+class ButtonIconEngine : public QIconEngine {
+ public:
+  explicit ButtonIconEngine(ButtonPicture picture) : m_picture(picture) {}
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return QSize(16, 16).boundedTo(size);
+  }
+
+  // Asked for without a ratio (a screen at ratio 1): the 16 x 16 picture,
+  // however large the space offered, as a plain pixmap icon would give.
+  QPixmap pixmap(const QSize&, QIcon::Mode mode, QIcon::State) override { return drawn(1.0, mode); }
+
+  // `size` is in device pixels, `scale` the screen's ratio.
+  QPixmap scaledPixmap(const QSize&, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    return drawn(std::max(1.0, scale), mode);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap picture = drawn(std::max(1.0, ratio), mode);
+    picture.setDevicePixelRatio(std::max(1.0, ratio));
+    painter->drawPixmap(rect, picture);
+  }
+
+  QIconEngine* clone() const override { return new ButtonIconEngine(*this); }
+
+ private:
+  QPixmap drawn(qreal ratio, QIcon::Mode mode) {
+    const auto key = std::make_pair(ratio, int(mode));
+    auto found = m_drawn.constFind(key);
+    if (found != m_drawn.cend())
+      return *found;
+    QPixmap picture = buttonPixmap(m_picture, ratio);
+    if (mode != QIcon::Normal) {
+      // Greyed (or highlighted) the way the style does it for any icon.
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      picture = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+    }
+    m_drawn.insert(key, picture);
+    return picture;
+  }
+
+  ButtonPicture m_picture;
+  QHash<std::pair<qreal, int>, QPixmap> m_drawn;
+};
+
+}  // namespace
+
+QIcon buttonPicture(ButtonPicture picture) { return QIcon(new ButtonIconEngine(picture)); }

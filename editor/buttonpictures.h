@@ -1,7 +1,9 @@
 #pragma once
 
 // The 16 x 16 pictures of the editor's tool bar buttons and its window icon,
-// drawn in code so they stay sharp and need no image files.
+// drawn in code so they stay sharp and need no image files. On a scaled
+// screen each is drawn again at the screen's resolution rather than
+// magnified from the 16 x 16 one.
 
 #include <QIcon>
 
@@ -26,5 +28,9 @@ enum class ButtonPicture {
   DocumentIcon,  // the window icon
 };
 
+// The picture as an icon that draws it for the ratio it is asked for, when
+// it is asked for.
 QIcon buttonPicture(ButtonPicture picture);
-QPixmap buttonPixmap(ButtonPicture picture);
+// The picture drawn for one pixel ratio: 16 x 16 device-independent pixels,
+// 16 * ratio device pixels across.
+QPixmap buttonPixmap(ButtonPicture picture, qreal ratio = 1.0);
