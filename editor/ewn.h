@@ -19,11 +19,16 @@ class TForm4 : public QMdiSubWindow {
 
   bool isModified() const;
 
+  // The file the document was opened from or last written to; empty for a
+  // document never saved.
+  QString fileName;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 };
 
-// The current document window: the one the document commands act on. New
-// and Open point it at the window they create; when it closes, the window
-// that becomes active in its place takes over (null when none is left).
+// The current document window: the one the document commands act on, the
+// window the user activated last. New and Open point it at the window they
+// create; when it closes, the window that becomes active in its place takes
+// over (null when none is left).
 extern QPointer<TForm4> Form4;

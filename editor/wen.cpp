@@ -16,12 +16,15 @@
 #include "setup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -34,6 +37,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 TForm2* Form2 = nullptr;
 
@@ -132,6 +137,54 @@ const SpeedButtonSpec kFontButtonsAfterSize[] = {
     {4, ButtonPicture::AlignRight, "правое выравнивание", &TForm2::SpeedButton4Click},
 };
 
+// A tool bar that puts things right once a drag of its handle ends. Qt leaves
+// a floated bar without a title bar and activates it, so the first control
+// that takes the focus (the font-size box) would catch what the user types
+// next; the keyboard goes back where it was before the drag.
+class FrameToolBar : public QToolBar {
+ public:
+  FrameToolBar(const QString& title, QWidget* parent) : QToolBar(title, parent) {
+    // Shown floating, it is not to take the activation either.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress)
+      m_focusBeforeDrag = QApplication::focusWidget();
+    const bool handled = QToolBar::event(event);
+    if (event->type() == QEvent::MouseButtonRelease && m_focusBeforeDrag.has_value())
+      dragEnded();
+    return handled;
+  }
+
+ private:
+  void dragEnded() {
+    QPointer<QWidget> focus = *m_focusBeforeDrag;
+    m_focusBeforeDrag.reset();
+    // Left floating (not on its way into a dock, which Qt animates with the
+    // window manager bypassed): a tool window titled with the bar's caption,
+    // without a close box, as the set-up window and the font command show
+    // and hide the bars.
+    const Qt::WindowFlags titled = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (isFloating() && !(windowFlags() & Qt::X11BypassWindowManagerHint) && windowFlags() != titled) {
+      const QRect place = geometry();
+      setWindowFlags(titled);
+      setGeometry(place);
+      show();
+    }
+    if (!focus || isAncestorOf(focus))
+      focus = Form4 ? Form4->RichEdit1 : nullptr;
+    if (focus) {
+      focus->window()->activateWindow();
+      focus->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+  // Set from the press on the bar itself (its handle) to the release.
+  std::optional<QPointer<QWidget>> m_focusBeforeDrag;
+};
+
 QString stripTimeZone(QString format) {
   // Qt's long time format ends with the time zone ("t"), which the clock
   // does not show.
@@ -165,6 +218,12 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
   MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(MdiArea);
+  // The document commands act on the window the user activated last. With
+  // no window the frame itself has lost the activation: the document stays.
+  connect(MdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+    if (auto* document = qobject_cast<TForm4*>(window))
+      Form4 = document;
+  });
 
   createMenus();
   createToolBars();
@@ -209,7 +268,7 @@ void TForm2::createMenus() {
 
 void TForm2::createToolBars() {
   auto makeBar = [this](const QString& name, const QString& caption) {
-    auto* bar = new QToolBar(caption, this);
+    auto* bar = new FrameToolBar(caption, this);
     bar->setObjectName(name);
     bar->setMovable(true);
     bar->setFloatable(true);
@@ -269,7 +328,24 @@ void TForm2::createToolBars() {
   ComboBox2->setToolTip(QStringLiteral("шрифт"));
   ComboBox2->setAccessibleName(QStringLiteral("шрифт"));
   ToolBar2->addWidget(ComboBox2);
+  // The colour box stands on the font bar right after the font-name box, so
+  // it goes wherever the bar goes.
+  ColorBox1 = new ColorBox(ToolBar2);
+  ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+  ColorBox1->setFixedSize(113, 22);
+  ColorBox1->setAccessibleName(QStringLiteral("цвет шрифта"));
+  ToolBar2->addWidget(ColorBox1);
   ToolBar2->hide();
+  connectHandler(ColorBox1, &ColorBox::colorChanged, this, [this] { ColorBox1Change(ColorBox1); });
+  // The size box's own text field is what a screen reader meets first.
+  ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
+  // The button that shows the buttons a short bar has no room for.
+  for (QToolBar* bar : {ToolBar1, ToolBar2}) {
+    bar->setAccessibleName(bar->windowTitle());
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+      more->setAccessibleName(QStringLiteral("остальные кнопки панели"));
+    }
+  }
 
   connectHandler(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(ComboBox1); });
   connectHandler(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(ComboBox2); });
@@ -282,41 +358,6 @@ void TForm2::createToolBars() {
   ToolBar1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ToolBar1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(ToolBar1->mapToGlobal(pos)); });
-
-  // The colour box is not on a tool bar: it stands on the frame, just right
-  // of the font-name box of the docked font bar and level with it, wherever
-  // the bar's handle and frame put that box.
-  ColorBox1 = new ColorBox(this);
-  ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
-  ColorBox1->resize(113, 22);
-  placeColorBox();
-  ColorBox1->hide();
-  connectHandler(ColorBox1, &ColorBox::colorChanged, this, [this] { ColorBox1Change(ColorBox1); });
-  for (QWidget* w : {static_cast<QWidget*>(ToolBar2), static_cast<QWidget*>(ComboBox2)})
-    w->installEventFilter(this);
-}
-
-void TForm2::placeColorBox() {
-  if (ToolBar2->isVisible() && !ToolBar2->isFloating()) {
-    ColorBox1->move(ComboBox2->mapTo(this, QPoint(ComboBox2->width(), 0)));
-    return;
-  }
-  // Without the docked bar: where the bar would put it, below the menu bar.
-  ColorBox1->move(304, menuBar()->sizeHint().height() + 8);
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-      placeColorBox();
-      break;
-    default:
-      break;
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm2::createStatusBar() {
@@ -376,15 +417,8 @@ TForm4* TForm2::createDocumentWindow() {
   MdiArea->addSubWindow(window);
 
   const QSize area = documentArea();
-  const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
-  QPoint place(0, 0);
-  if (!before.isEmpty()) {
-    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    place = before.last()->pos() + QPoint(step, step);
-    // Back to the top left once the window would reach past the area.
-    if (place.x() + size.width() > area.width() || place.y() + size.height() > area.height())
-      place = QPoint(0, 0);
-  }
+  const QSize size = newWindowSize(area);
+  const QPoint place = before.isEmpty() ? QPoint(0, 0) : placeAfter(window, before.last()->pos(), size, area);
   window->setGeometry(QRect(place, size));
   window->show();
   window->RichEdit1->setFocus();
@@ -408,6 +442,24 @@ QSize TForm2::documentArea() {
     area = area.expandedTo(area + (client - size()));
   }
   return area;
+}
+
+QSize TForm2::newWindowSize(const QSize& area) { return QSize(area.width() * 3 / 4, area.height() * 3 / 4); }
+
+QPoint TForm2::placeAfter(QWidget* window, const QPoint& last, const QSize& size, const QSize& area) {
+  const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  const QPoint place = last + QPoint(step, step);
+  // Back to the top left once the window would reach past the area.
+  if (place.x() + size.width() > area.width() || place.y() + size.height() > area.height())
+    return QPoint(0, 0);
+  return place;
+}
+
+void TForm2::bringToFront(TForm4* window) {
+  if (window->isMinimized())
+    window->showNormal();
+  MdiArea->setActiveSubWindow(window);
+  window->raise();
 }
 
 void TForm2::currentDocumentWindowClosed(TForm4* closed) {
@@ -454,6 +506,7 @@ void TForm2::N3Click(QObject*) {
   document->setModified(false);
   window->RichEdit1->setDocument(document);  // the editor drops its own empty one
   window->setWindowTitle(path);
+  window->fileName = path;
 }
 
 void TForm2::saveFromCloseQuery(TForm4* closing) {
@@ -469,13 +522,24 @@ void TForm2::writeDocument(TForm4* window, const QString& path) {
   if (saved.status == SaveResult::WriteFailed)
     throw AppError(QStringLiteral("Failed to Save Stream"));
   window->RichEdit1->document()->setModified(false);
+  window->fileName = path;
+}
+
+bool TForm2::runSaveDialog(TForm4* window) {
+  // The dialog keeps the folder chosen last, but proposes only this
+  // document's own file: with another document's name there, Enter would
+  // replace that file without a question.
+  if (!SaveDialog1.fileName.isEmpty())
+    SaveDialog1.initialDir = QFileInfo(SaveDialog1.fileName).absolutePath();
+  SaveDialog1.fileName = window->fileName;
+  return dialogs::seam().saveFile(this, SaveDialog1);
 }
 
 void TForm2::N7Click(QObject*) {
   TForm4* window = m_saveTarget ? m_saveTarget.data() : Form4.data();
   if (!window)
     return;
-  if (!dialogs::seam().saveFile(this, SaveDialog1))
+  if (!runSaveDialog(window))
     return;
   writeDocument(window, SaveDialog1.fileName);
 }
@@ -484,7 +548,7 @@ void TForm2::N8Click(QObject*) {
   TForm4* window = Form4;
   if (!window)
     return;
-  if (!dialogs::seam().saveFile(this, SaveDialog1))
+  if (!runSaveDialog(window))
     return;
   // The caption names the new file even when writing it then fails.
   window->setWindowTitle(SaveDialog1.fileName);
@@ -502,6 +566,9 @@ void TForm2::closeEvent(QCloseEvent* event) {
     auto* doc = qobject_cast<TForm4*>(w);
     if (!doc)
       continue;
+    // The user sees the document each question is about.
+    if (doc->isModified())
+      bringToFront(doc);
     bool canClose = false;
     runHandler([&] { doc->FormCloseQuery(doc, canClose); });
     if (!canClose) {
@@ -514,18 +581,42 @@ void TForm2::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm2::N5Click(QObject*) { MdiArea->cascadeSubWindows(); }
+void TForm2::N5Click(QObject*) {
+  // Each window at the size a new one gets, a title bar below and right of
+  // the one before, as New places them; the active one ends in front.
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::CreationOrder))
+    if (w->isVisible() && !w->isMinimized())
+      windows.append(w);
+  if (QMdiSubWindow* active = MdiArea->activeSubWindow(); windows.removeAll(active) > 0)
+    windows.append(active);
+  const QSize area = documentArea();
+  const QSize size = newWindowSize(area);
+  QPoint place(0, 0);
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* w = windows[i];
+    if (w->isMaximized())
+      w->showNormal();
+    if (i > 0)
+      place = placeAfter(w, place, size, area);
+    w->setGeometry(QRect(place, size));
+    w->raise();
+  }
+}
 
 void TForm2::N6Click(QObject*) {
   // Horizontal tiling: the windows one above another, each as wide as the
-  // frame's client area.
+  // frame's client area, above the row of minimised windows, which stays in
+  // sight.
+  const int iconsTop = arrangeIcons();
   QList<QMdiSubWindow*> windows;
   for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::CreationOrder))
     if (w->isVisible() && !w->isMinimized())
       windows.append(w);
   if (windows.isEmpty())
     return;
-  const QRect area = MdiArea->viewport()->rect();
+  QRect area = MdiArea->viewport()->rect();
+  area.setBottom(std::max(area.top(), iconsTop - 1));
   const int height = std::max(1, area.height() / int(windows.size()));
   for (int i = 0; i < windows.size(); ++i) {
     QMdiSubWindow* w = windows[i];
@@ -537,11 +628,14 @@ void TForm2::N6Click(QObject*) {
   }
 }
 
-void TForm2::N9Click(QObject*) {
+void TForm2::N9Click(QObject*) { arrangeIcons(); }
+
+int TForm2::arrangeIcons() {
   // Minimised windows line up along the bottom; others stay where they are.
   const QRect area = MdiArea->viewport()->rect();
   int left = 0;
   int bottom = area.height();
+  int top = area.height();
   for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
     if (!w->isMinimized())
       continue;
@@ -550,8 +644,10 @@ void TForm2::N9Click(QObject*) {
       bottom -= w->height();
     }
     w->move(left, bottom - w->height());
+    top = std::min(top, w->y());
     left += w->width();
   }
+  return top;
 }
 
 void TForm2::N14Click(QObject*) { dialogs::seam().execModal(About); }
@@ -596,15 +692,7 @@ void TForm2::SpeedButton13Click(QObject* sender) { N22Click(sender); }
 void TForm2::N24Click(QObject*) { dialogs::seam().execModal(Form3); }
 void TForm2::Custormize1Click(QObject* sender) { N24Click(sender); }
 
-void TForm2::N34Click(QObject*) {
-  ToolBar2->show();
-  // The bar's place is settled by the frame's layout; the box follows it.
-  if (layout())
-    layout()->activate();
-  placeColorBox();
-  ColorBox1->show();
-  ColorBox1->raise();
-}
+void TForm2::N34Click(QObject*) { ToolBar2->show(); }
 void TForm2::SpeedButton12Click(QObject* sender) { N34Click(sender); }
 
 void TForm2::Timer1Timer(QObject*) { StatusPanels[1]->setText(statusTimeText(QTime::currentTime(), QLocale::system())); }

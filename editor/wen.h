@@ -3,7 +3,7 @@
 // The editor's main window: the MDI frame with the menus, both tool bars,
 // the status bar with its clock, the colour box and the dialogs the
 // commands use. Document commands act on the current document window
-// (Form4), not on the active one.
+// (Form4): the one the user activated last.
 
 #include "dialogs.h"
 
@@ -69,7 +69,7 @@ class TForm2 : public QMainWindow {
   TForm4* createDocumentWindow();
   // Called once the current document window has closed: the window that
   // became active in its place is the current one now (none when none is
-  // left). Otherwise only New and Open move the current window.
+  // left), even when the frame was not active to activate one.
   void currentDocumentWindowClosed(TForm4* closed);
 
   void N2Click(QObject* sender);   // New
@@ -115,7 +115,6 @@ class TForm2 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createMenus();
@@ -127,8 +126,18 @@ class TForm2 : public QMainWindow {
   void writeDocument(TForm4* window, const QString& path);
   // The size of the frame's client area that document windows share.
   QSize documentArea();
-  // Puts the colour box just right of the font bar's font-name box.
-  void placeColorBox();
+  // The size of a new document window in an area of that size, and where
+  // the window placed after one at `last` goes.
+  static QSize newWindowSize(const QSize& area);
+  static QPoint placeAfter(QWidget* window, const QPoint& last, const QSize& size, const QSize& area);
+  // Restored if minimised, active and on top.
+  void bringToFront(TForm4* window);
+  // Lines the minimised windows up along the bottom of the area; returns the
+  // top of their rows (the area's height when there are none).
+  int arrangeIcons();
+  // The save dialog for this window, proposing its own file; false when
+  // cancelled.
+  bool runSaveDialog(TForm4* window);
   // Sets the current document window's editor font; a change marks the
   // document modified, as Save would write it.
   void setEditorFont(const QFont& font);

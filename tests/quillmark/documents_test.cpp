@@ -30,11 +30,13 @@ TEST_F(Quillmark, NewCountsOpenWindows) {
   EXPECT_EQ(Form4->windowTitle(), QStringLiteral("документ 1"));
 }
 
-TEST_F(Quillmark, ActivatingAnotherWindowDoesNotMoveTheCurrentOne) {
+TEST_F(Quillmark, ActivatingAnotherWindowMakesItTheCurrentOne) {
   TForm4* first = Form4;
   run("N2");
   TForm4* second = Form4;
   Form2->MdiArea->setActiveSubWindow(first);
+  EXPECT_EQ(Form4.data(), first);
+  Form2->MdiArea->setActiveSubWindow(second);
   EXPECT_EQ(Form4.data(), second);
 }
 

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QMimeData>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QDir>
 #include <QFile>

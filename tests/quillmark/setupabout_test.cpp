@@ -108,7 +108,7 @@ TEST_F(Quillmark, FontBarShownByCommandLeavesCheckBox20Unchecked) {
   EXPECT_TRUE(Form2->ToolBar2->isVisible());
   box->click();  // unchecks it: the bar goes
   EXPECT_FALSE(Form2->ToolBar2->isVisible());
-  EXPECT_TRUE(Form2->ColorBox1->isVisible());  // nothing hides the colour box
+  EXPECT_FALSE(Form2->ColorBox1->isVisible());  // the colour box stands on the bar
 }
 
 TEST_F(Quillmark, HiddenButtonsKeepTheirMenuCommands) {
