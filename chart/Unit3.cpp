@@ -107,7 +107,8 @@ void TForm3::Button2Click(QObject*) {
   // Landscape is set for every job: the printer's own default may be portrait.
   QPrinter printer(defaultPrinter, QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(QString());
+  // The job's name is what the print queue and lpstat show for it.
+  printer.setDocName(QStringLiteral("Plotvane"));
   if (!printer.isValid())
     throw AppError(QStringLiteral("Printer selected is not valid"));
 

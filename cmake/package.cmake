@@ -1,10 +1,13 @@
 # One Debian package of the suite:  cpack -G DEB  in a configured build
 # directory (scripts/package does it all in build-package/). It holds what
 # the install rules install: the three programs, their desktop entries and
-# their icons. Tests, benchmarks and libraries have no install rules.
+# their icons, their manual pages and AppStream entries, the copyright file
+# and the changelog. Tests, benchmarks and libraries have no install rules.
 
 set(SUITE_PACKAGE_MAINTAINER "Desk suite maintainers <maintainers@desk-suite.invalid>"
   CACHE STRING "Maintainer named in the Debian package")
+
+include(${CMAKE_CURRENT_LIST_DIR}/docfiles.cmake)
 
 set(CPACK_PACKAGE_NAME desk-suite)
 set(CPACK_PACKAGE_VENDOR "Desk suite maintainers")
@@ -26,6 +29,11 @@ Each program has a desktop menu entry and an icon.]])
 # with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# CPack's strip keeps the compiler's .comment and the .note section, which
+# Debian's own packaging drops: they are taken out of the staged programs
+# before the package is made.
+set(CPACK_SUITE_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packagestrip.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_NAME desk-suite)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

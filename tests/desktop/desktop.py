@@ -17,6 +17,7 @@ marker in its environment, so that tearing down also finds what the buses
 started on their own; no process is left behind, even when a test fails.
 """
 
+import glob
 import importlib
 import os
 import re
@@ -102,8 +103,24 @@ def _locales():
         return []
 
 
-def require_desktop_tools():
-    lines = missing_requirements()
+# What the Wayland session runs, and the Debian package that brings it.
+WAYLAND_TOOLS = {
+    "weston": "weston",
+    "weston-debug": "weston",
+    "weston-screenshooter": "weston",
+}
+
+
+def missing_wayland_requirements():
+    lines = [f"'{tool}' not found (Debian package {package})"
+             for tool, package in WAYLAND_TOOLS.items() if not shutil.which(tool)]
+    if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
+        lines.append("Qt's Wayland platform plugin not found (Debian package qt6-wayland)")
+    return lines
+
+
+def require_desktop_tools(wayland=False):
+    lines = missing_requirements() + (missing_wayland_requirements() if wayland else [])
     if lines:
         raise AssertionError(
             "the desktop tests cannot run on this machine:\n  "
@@ -313,8 +330,12 @@ def _read_line_from(fd, what, deadline=30.0):
 class Desktop:
     """Xvfb + openbox + a private session bus + the accessibility bus."""
 
-    def __init__(self, artifacts):
+    # What programs started here are told about the platform to use.
+    PROGRAM_ENV = {"QT_QPA_PLATFORM": "xcb"}
+
+    def __init__(self, artifacts, screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
         self.artifacts = artifacts
+        self.screen = screen
         self.root = tempfile.mkdtemp(prefix="desktop-")
         self.marker = uuid.uuid4().hex
         self.group = _Group(self.marker)
@@ -366,7 +387,7 @@ class Desktop:
     def _start_x(self):
         r, w = os.pipe()
         try:
-            self.group.start(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+            self.group.start(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
                               "-nolisten", "tcp", "-noreset", "-dpi", "96"],
                              self.base_env(), self.log("xvfb"), pass_fds=(w,))
             os.close(w)
@@ -417,7 +438,10 @@ class Desktop:
 
     def _connect_reader(self):
         # libatspi finds its bus from the environment when first used.
-        os.environ["DISPLAY"] = self.display
+        if self.display:
+            os.environ["DISPLAY"] = self.display
+        else:
+            os.environ.pop("DISPLAY", None)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_address
         _quiet_warnings()
@@ -485,6 +509,17 @@ class Desktop:
         self.run(["xdotool", "windowactivate", "--sync", str(self.x_window(title))], check=True)
         self.key("alt+F4")
 
+    def do_action(self, acc, name):
+        """Runs one of the control's own accessible actions ("Press",
+        "Toggle") as a screen reader does, without waiting for the answer:
+        an action that opens a modal window answers only when it closes."""
+        action = acc.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if name not in names:
+            raise AssertionError(f"{describe(acc)} has no action {name!r}, only {names}")
+        self.run(["dbus-send", f"--bus={self.a11y_address}", "--type=method_call", f"--dest={acc.app.bus_name}",
+                  acc.path, "org.a11y.atspi.Action.DoAction", f"int32:{names.index(name)}"], check=True)
+
     # -- windows (as the window manager sees them) ---------------------------
 
     def x_window(self, title, deadline=None):
@@ -532,6 +567,116 @@ class Desktop:
         if result.returncode != 0:
             return None
         return path
+
+
+class WaylandDesktop(Desktop):
+    """A Wayland session instead of X: weston with its headless back end
+    (no X server at all), the same private session bus and accessibility
+    bus, and programs started on Qt's Wayland platform.
+
+    Headless weston has no seat: no pointer, no keyboard, so nothing can
+    give real input and no window is ever activated. The tests act through
+    the controls' own accessible actions (do_action) and read the tree as on
+    X; what the compositor shows is read from its scene graph, which the
+    debug protocol (--debug) lets weston-debug print."""
+
+    # Qt 6.4's own Wayland text input dereferences the seat it expects
+    # whenever a focused line edit draws its cursor, and so crashes under a
+    # seatless compositor (QWaylandInputDevice::textInput). A real session
+    # always has a seat; here the compose input context, the one Qt uses on
+    # X, stands in for it.
+    PROGRAM_ENV = {"QT_QPA_PLATFORM": "wayland", "QT_IM_MODULE": "compose"}
+
+    def __init__(self, artifacts, screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        super().__init__(artifacts, screen)
+        self.socket = None
+        self.compositor = None
+
+    def base_env(self):
+        env = super().base_env()
+        if self.socket:
+            env["WAYLAND_DISPLAY"] = self.socket
+        return env
+
+    def start(self):
+        _install_signal_handlers()
+        _LIVE.append(self)
+        self.watchdog = _start_watchdog(self.marker, self.root)
+        try:
+            self._start_compositor()
+            self._start_buses()
+            self._connect_reader()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start_compositor(self):
+        socket = "wayland-test"
+        self.compositor = self.group.start(
+            ["weston", "--backend=headless-backend.so", f"--socket={socket}", f"--width={self.screen[0]}",
+             f"--height={self.screen[1]}", "--idle-time=0", "--no-config", "--use-pixman", "--debug"],
+            self.base_env(), self.log("weston"))
+        path = os.path.join(self._runtime_dir(), socket)
+
+        def listening():
+            if self.compositor.poll() is not None:
+                raise AssertionError(f"weston ended with code {self.compositor.returncode}:\n{self.weston_log()}")
+            return os.path.exists(path)
+
+        wait_for("weston's socket", listening)
+        self.socket = socket
+        wait_for("weston's output", lambda: "Output 0" in self.scene_graph())
+
+    def weston_log(self):
+        try:
+            with open(self.log("weston"), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def scene_graph(self):
+        """What weston shows, as its own debug stream prints it."""
+        return self.run(["weston-debug", "scene-graph"], timeout=30).stdout
+
+    def views(self):
+        """(role, process id, description, (x, y, width, height)) of every
+        view in weston's scene graph, top layer first."""
+        found = []
+        for m in re.finditer(r"View \d+ \(role (\S+), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):\n"
+                             r"\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", self.scene_graph()):
+            x1, y1, x2, y2 = (int(v) for v in m.groups()[3:])
+            found.append((m.group(1), int(m.group(2)), m.group(3), (x1, y1, x2 - x1, y2 - y1)))
+        return found
+
+    def toplevels(self, pid):
+        """{title: (x, y, width, height)} of the top-level windows that weston
+        shows for this process (the places include the decorations that Qt
+        draws itself)."""
+        out = {}
+        for view_role, view_pid, description, place in self.views():
+            m = re.match(r"top-level window '(.*)' of ", description)
+            if view_role == "xdg_toplevel" and view_pid == pid and m:
+                out[m.group(1)] = place
+        return out
+
+    def screenshot(self, name):
+        os.makedirs(self.artifacts, exist_ok=True)
+        before = set(glob.glob(os.path.join(self.root, "wayland-screenshot-*.png")))
+        result = subprocess.run(["weston-screenshooter"], env=self.base_env(), cwd=self.root, capture_output=True,
+                                timeout=60)
+        taken = sorted(set(glob.glob(os.path.join(self.root, "wayland-screenshot-*.png"))) - before)
+        if result.returncode != 0 or not taken:
+            return None
+        path = os.path.join(self.artifacts, name + ".png")
+        shutil.move(taken[-1], path)
+        return path
+
+    def _no_input(self, *_args, **_kwargs):
+        raise AssertionError("headless weston has no seat: no key or pointer input reaches a window; "
+                             "use the controls' actions (do_action)")
+
+    key = type = click_at = click = _no_input
 
 
 def _regex_escape(text):
@@ -597,7 +742,7 @@ class WindowWatch:
 class Program:
     """One of the suite's programs started on a desktop."""
 
-    def __init__(self, desktop, path, name):
+    def __init__(self, desktop, path, name, env=None):
         if not path or not os.access(path, os.X_OK):
             raise AssertionError(f"the program {name!r} was not found at {path!r}; build it first")
         self.desktop = desktop
@@ -611,6 +756,7 @@ class Program:
             os.makedirs(d)
         self.proc = None
         self._app = None
+        self.extra_env = dict(env or {})
 
     def env(self):
         env = self.desktop.base_env()
@@ -619,11 +765,12 @@ class Program:
             "LANG": "ru_RU.UTF-8",
             "LANGUAGE": "ru_RU:ru",
             "LC_ALL": "ru_RU.UTF-8",
-            "QT_QPA_PLATFORM": "xcb",
             # Qt publishes its tree when the bus says a screen reader runs
             # (the launcher's --screen-reader=1) or when told so here.
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
+        env.update(self.desktop.PROGRAM_ENV)
+        env.update(self.extra_env)
         return env
 
     def start(self):
@@ -637,6 +784,24 @@ class Program:
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
+
+    def leftovers(self):
+        """What still runs in the program's own session (it was started as
+        its leader), zombies aside: what it started and did not end."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            except OSError:
+                continue
+            if fields[0] != "Z" and int(fields[3]) == self.proc.pid:
+                found.append(f"{entry} {command}")
+        return found
 
     def wait_exit(self, deadline=None):
         wait_for(f"{self.name} to end", lambda: not self.running(), deadline)
@@ -838,21 +1003,26 @@ class DesktopTestCase(unittest.TestCase):
 
     desktop = None
     artifacts = os.environ.get("DESKTOP_ARTIFACTS", os.path.join(os.getcwd(), "desktop-artifacts"))
+    screen = (SCREEN_WIDTH, SCREEN_HEIGHT)
 
     @classmethod
     def setUpClass(cls):
+        cls.clear_artifacts()
+        require_desktop_tools()
+        cls.desktop = Desktop(cls.artifacts, cls.screen)
+        cls.addClassCleanup(cls.desktop.stop)
+        cls.desktop.start()
+
+    @classmethod
+    def clear_artifacts(cls):
         # What an earlier run of these tests left is no news of this one.
         if os.path.isdir(cls.artifacts):
             for entry in os.listdir(cls.artifacts):
                 if entry.startswith(cls.__name__ + "."):
                     os.remove(os.path.join(cls.artifacts, entry))
-        require_desktop_tools()
-        cls.desktop = Desktop(cls.artifacts)
-        cls.addClassCleanup(cls.desktop.stop)
-        cls.desktop.start()
 
-    def start_program(self, path, name):
-        program = Program(self.desktop, path, name)
+    def start_program(self, path, name, env=None):
+        program = Program(self.desktop, path, name, env)
         # Cleanups run last-in first-out: the screenshot is taken while the
         # program's windows are still there.
         self.addCleanup(program.stop)

@@ -231,7 +231,12 @@ TEST_F(PreviewPrint, PrintsTheStretchedPictureOnOneLandscapePageOfTheDefaultQueu
   }
   ASSERT_TRUE(info) << "no PDF appeared within 60 s in " << folders.join(u' ').toStdString();
   EXPECT_EQ(info->pages, 1);
-  EXPECT_TRUE(info->title.isEmpty() || info->title == QLatin1String("()")) << info->title.toStdString();
+  // The job's name (QPrinter::docName) is what the queue lists; cups-pdf
+  // writes it as the document's title, in PostScript's string brackets.
+  QString title = info->title;
+  if (title.startsWith(u'(') && title.endsWith(u')'))
+    title = title.mid(1, title.size() - 2);
+  EXPECT_EQ(title, QStringLiteral("Plotvane"));
 
   // The queue's paper is fed portrait: CUPS puts a landscape job on it turned
   // a quarter, as a real printer would, so the PDF's page may be portrait

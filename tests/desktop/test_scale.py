@@ -1,0 +1,258 @@
+"""Each program's main scenario on a 2x screen (QT_SCALE_FACTOR=2) beside the
+same scenario at 1x: clicks land where the pointer is, and the 2x window is
+the 1x window grown twice (same places), compared with ImageMagick.
+
+Qt 6.4 reports accessible extents in its own (logical) pixels, not the
+screen's: a control's place on the screen is its extents times the scale.
+
+Run alone: CALCULATOR=... PLOTVANE=... QUILLMARK=... python3 tests/desktop/test_scale.py
+"""
+
+import os
+import re
+import unittest
+
+import desktop as d
+import test_calculator
+import test_plotvane
+import test_quillmark
+
+# Wide enough for the 2x windows at the places the programs give them.
+SCREEN = (2560, 2048)
+# Text is drawn anew at 2x, not grown: glyphs, thin lines and the chart's
+# value marks differ in their edges, places do not. Pixels are compared after
+# a blur, with a generous fuzz; a window's content moved by 6 pixels (12 at
+# 2x) still makes more than 1% of its pixels differ.
+FUZZ = "20%"
+BLUR = "0x3"
+MOST_DIFFERING = 0.005
+
+
+def ppm_rows(path):
+    """(width, height, rows of raw RGB bytes) of a binary PPM file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    if not header:
+        raise AssertionError(f"{path} is no 8-bit binary PPM: {data[:20]!r}")
+    width, height, pixels = int(header.group(1)), int(header.group(2)), data[header.end():]
+    return width, height, [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+
+def _aligned(row, pattern, last=False):
+    """The pixel index of the first (or last) pixel of this colour in a row
+    of RGB bytes, or None."""
+    at = row.rfind(pattern) if last else row.find(pattern)
+    while at >= 0 and at % 3:
+        at = row.rfind(pattern, 0, at + 2) if last else row.find(pattern, at + 1)
+    return None if at < 0 else at // 3
+
+
+def colour_box(rows, colour):
+    """(left, top, right, bottom, count) of the pixels of one colour."""
+    pattern = bytes(colour)
+    box = None
+    count = 0
+    for y, row in enumerate(rows):
+        first = _aligned(row, pattern)
+        if first is None:
+            continue
+        last = _aligned(row, pattern, last=True)
+        count += row.count(pattern)
+        box = (first, y, last, y) if box is None else (min(box[0], first), box[1], max(box[2], last), y)
+    return box + (count,) if box else None
+
+
+class ScaleTest(d.DesktopTestCase):
+    screen = SCREEN
+
+    def start(self, variable, name, title, scale, deadline=None):
+        self.scale = scale
+        self.program = self.start_program(d.program_path(variable), name, {"QT_SCALE_FACTOR": str(scale)})
+        return self.program.window(title, deadline)
+
+    def click(self, acc):
+        x, y, w, h = d.extents(acc)
+        if w <= 0 or h <= 0:
+            raise AssertionError(f"{d.describe(acc)} has no area on the screen to click")
+        self.desktop.click_at(round((x + w / 2) * self.scale), round((y + h / 2) * self.scale))
+
+    def type_into(self, root, field, text):
+        acc = d.control(root, *field)
+        self.click(acc)
+        self.program.wait_focus(field[1], d.named(*field))
+        self.desktop.key("End", "shift+Home")
+        self.desktop.type(text)
+        d.wait_for(f"{field[1]} to hold {text!r}", lambda: d.text(d.control(root, *field)) == text)
+
+    def shot(self, title, label):
+        """A picture of the window's client area as the screen shows it."""
+        os.makedirs(self.artifacts, exist_ok=True)
+        path = os.path.join(self.artifacts, f"{type(self).__name__}.{label}.{self.scale}x.png")
+        self.desktop.run(["import", "-window", str(self.desktop.x_window(title)), path], check=True, timeout=60)
+        return path
+
+    def pixels(self, title):
+        path = os.path.join(self.desktop.root, "window.ppm")
+        self.desktop.run(["import", "-window", str(self.desktop.x_window(title)), "-depth", "8", path], check=True,
+                         timeout=60)
+        return ppm_rows(path)
+
+    def assert_same_layout(self, one, two, what, region=None):
+        """The 2x picture matches the 1x picture grown twice: the share of
+        pixels that differ (blurred, with a fuzz) stays small. With region
+        (width, height at 1x), only that part from the top left counts."""
+        if region:
+            w, h = region
+            for path, scale in ((one, 1), (two, 2)):
+                self.desktop.run(["convert", path, "-crop", f"{w * scale}x{h * scale}+0+0", "+repage", path],
+                                 check=True)
+        size = lambda p: tuple(int(v) for v in self.desktop.run(  # noqa: E731
+            ["identify", "-format", "%w %h", p], check=True).stdout.split())
+        w1, h1 = size(one)
+        self.assertEqual(size(two), (2 * w1, 2 * h1), f"the 2x {what} is twice the 1x one")
+        grown = one.replace(".1x.png", ".1x-grown.png")
+        self.desktop.run(["convert", one, "-filter", "point", "-resize", "200%", "-blur", BLUR, grown], check=True)
+        blurred = two.replace(".2x.png", ".2x-blurred.png")
+        self.desktop.run(["convert", two, "-blur", BLUR, blurred], check=True)
+        diff = two.replace(".2x.png", ".diff.png")
+        out = self.desktop.run(["compare", "-metric", "AE", "-fuzz", FUZZ, grown, blurred, diff], timeout=120)
+        differing = int(float(out.stderr.split()[0]))
+        share = differing / (4 * w1 * h1)
+        print(f"\n{what}: {differing} of {4 * w1 * h1} pixels differ ({share:.2%}; fuzz {FUZZ}, blur {BLUR}); "
+              f"difference picture {diff}")
+        self.assertLess(share, MOST_DIFFERING, f"the 2x {what} has the 1x layout; see {diff}")
+
+    # -- the calculator ------------------------------------------------------
+
+    def calculation(self, scale):
+        window = self.start("CALCULATOR", "calculator", test_calculator.TITLE, scale)
+        self.program.wait_focus("Close at start", d.named("push button", "Close"))
+        self.type_into(window, ("text", "Edit1"), "10")
+        self.type_into(window, ("text", "Edit2"), "3")
+        self.click(d.control(window, "push button", "деление"))
+        d.wait_for("the log to show the quotient", lambda: d.text(d.control(window, "text", "Memo1"))
+                   == "\n10 : 3 = 3,3\n")
+        d.control(window, "label", "3,3")
+        d.control(window, "label", "частное")
+        path = self.shot(test_calculator.TITLE, "calculator")
+        self.click(d.control(window, "push button", "Close"))
+        self.assertEqual(self.program.wait_exit(), 0)
+        return path
+
+    def test_calculator(self):
+        one = self.calculation(1)
+        two = self.calculation(2)
+        self.assert_same_layout(one, two, "calculator window")
+
+    # -- Plotvane --------------------------------------------------------------
+
+    # (x, y) of the bars typed, and the one clicked in delete mode: the
+    # tallest, second from the left. The heights' order tells which bars
+    # are left, whatever the axis.
+    BARS = [("1", "2"), ("2", "4"), ("3", "1"), ("4", "3")]
+    DELETED = 1
+
+    def bars(self, title):
+        """{palette index: (left, top, right, bottom)} of the bars in the
+        window's picture, found by their fill colours."""
+        _, _, rows = self.pixels(title)
+        found = {}
+        for index, colour in enumerate(PALETTE[:len(self.BARS)]):
+            box = colour_box(rows, colour)
+            # A bar is a solid block; a few stray pixels of the colour are not.
+            if box and box[4] > 50 * self.scale * self.scale:
+                found[index] = box[:4]
+        return found
+
+    def bar_chart(self, scale):
+        chooser = self.start("PLOTVANE", "Plotvane", test_plotvane.CHOOSER, scale)
+        combo = d.wait_for("the chart kind box", lambda: d.find(chooser, lambda a: d.role(a) == "combo box"))
+        x, y, w, h = d.extents(combo)
+        self.desktop.click_at(round((x + w - 8) * scale), round((y + h / 2) * scale))  # the box's arrow
+
+        def shown_item():
+            lists = d.find_all(combo, lambda a: d.role(a) == "list")
+            return lists and d.find(lists[0], d.named("list item", "Bar"))
+
+        self.click(d.wait_for("'Bar' in the opened list", shown_item))
+        d.wait_for("the box to show 'Bar'", lambda: combo.name == "Bar")
+        self.click(d.control(chooser, "push button", "Ok"))
+        title = test_plotvane.BAR_EDITOR
+        editor = self.program.window(title)
+        for x_text, y_text in self.BARS:
+            self.type_into(editor, test_plotvane.X_FIELD, x_text)
+            self.type_into(editor, test_plotvane.Y_FIELD, y_text)
+            self.click(d.control(editor, "push button", "Вставить"))
+        # The legend repeats the bars' colours: off with it.
+        legend = d.control(editor, "check box", "Вставить легенду")
+        if d.has_state(legend, "checked"):
+            self.click(legend)
+            d.wait_for("the legend off", lambda: not d.has_state(d.control(editor, "check box", "Вставить легенду"),
+                                                                 "checked"))
+        bars = d.wait_for("four bars", lambda: len(self.bars(title)) == 4 and self.bars(title), poll=0.3)
+        self.assert_order(bars, [float(y) for _, y in self.BARS])
+
+        self.click(d.control(editor, "check box", "Режим удаления"))
+        d.wait_for("delete mode", lambda: d.has_state(d.control(editor, "check box", "Режим удаления"), "checked"))
+        left, top, right, bottom = bars[self.DELETED]
+        wx, wy, _, _ = self.desktop.client_geometry(self.desktop.x_window(title))
+        self.desktop.click_at(wx + (left + right) // 2, wy + (top + bottom) // 2)
+        left_over = d.wait_for("three bars", lambda: len(self.bars(title)) == 3 and self.bars(title), poll=0.3)
+        kept = [float(y) for i, (_, y) in enumerate(self.BARS) if i != self.DELETED]
+        self.assert_order(left_over, kept, "the clicked bar is the one deleted")
+        path = self.shot(title, "plotvane")
+        self.desktop.close_window(title)
+        self.assertEqual(self.program.wait_exit(), 0)
+        return path
+
+    def assert_order(self, bars, values, message=None):
+        """Left to right, the bars stand in the values' order and their
+        heights (tops, over one base line) follow the values' order."""
+        ordered = [bars[i] for i in sorted(bars)]
+        lefts = [b[0] for b in ordered]
+        self.assertEqual(lefts, sorted(lefts), message or "bars in the order of their x")
+        taller = sorted(range(len(values)), key=lambda i: -values[i])
+        by_top = sorted(range(len(ordered)), key=lambda i: ordered[i][1])
+        self.assertEqual(by_top, taller, message or f"the bars' heights follow {values}: {ordered}")
+
+    def test_plotvane(self):
+        one = self.bar_chart(1)
+        two = self.bar_chart(2)
+        self.assert_same_layout(one, two, "bar editor")
+
+    # -- Quillmark -------------------------------------------------------------
+
+    def bold_document(self, scale):
+        window = self.start("QUILLMARK", "Quillmark", test_quillmark.TITLE, scale, test_quillmark.START_DEADLINE)
+        document = d.wait_for("the first document", lambda: d.find(window, d.named("frame",
+                                                                                  test_quillmark.FIRST_DOCUMENT)))
+        editor = self.program.wait_focus("the document's text", lambda a: d.role(a) == "text")
+        # A click into the text puts the caret where the pointer is.
+        self.click(editor)
+        self.desktop.type("Hello world")
+        d.wait_for("the typed text", lambda: d.text(editor) == "Hello world")
+        self.desktop.key("ctrl+alt+f")
+        font_bar = d.wait_for("the font bar", lambda: d.find(window, d.named("tool bar", "Font")))
+        self.desktop.key("shift+ctrl+Left")
+        self.click(d.control(font_bar, "push button", "жирный"))
+        d.wait_for("world to be bold", lambda: "weight:bold" in editor.queryText().getAttributes(7)[0])
+        self.assertNotIn("weight:bold", editor.queryText().getAttributes(0)[0], "Hello stays plain")
+        self.assertTrue(d.has_state(document, "showing"))
+        path = self.shot(test_quillmark.TITLE, "quillmark")
+        self.program.stop()
+        return path
+
+    def test_quillmark(self):
+        one = self.bold_document(1)
+        two = self.bold_document(2)
+        # The frame fills the screen, as large at 1x as at 2x: the menu, the
+        # tool bars and the document's start are compared.
+        self.assert_same_layout(one, two, "editor's menu, tool bars and text", region=(600, 200))
+
+
+PALETTE = [(255, 0, 0), (0, 128, 0), (255, 255, 0), (0, 0, 255)]
+
+
+if __name__ == "__main__":
+    unittest.main()
