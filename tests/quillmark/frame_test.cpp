@@ -86,9 +86,11 @@ TEST_P(QuillmarkActivation, CommandsActOnTheWindowTheUserActivated) {
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(text(older), QString());
   EXPECT_EQ(text(newest), QStringLiteral("doc4"));
-  for (TForm4* w : windows)
-    if (w != older)
+  for (TForm4* w : windows) {
+    if (w != older) {
       EXPECT_FALSE(text(w).isEmpty());
+    }
+  }
 
   // Formatting goes to the same window.
   older->RichEdit1->setPlainText(QStringLiteral("again"));
@@ -278,8 +280,7 @@ TEST_P(QuillmarkBarMove, TheDocumentKeepsTheKeyboard) {
 
   c.move(bar);
   // Docking ends with an animation.
-  QTest::qWaitFor([&] { return bar->isFloating() == c.floating; }, 2000);
-  ASSERT_EQ(bar->isFloating(), c.floating);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isFloating() == c.floating; }, 2000));
   typeOnFocus(QStringLiteral("ab"));
   EXPECT_EQ(text(Form4), QStringLiteral("xab"));
   EXPECT_EQ(QApplication::focusWidget(), Form4->RichEdit1);
@@ -293,8 +294,7 @@ TEST_P(QuillmarkBarMove, TheDocumentKeepsTheKeyboard) {
     EXPECT_FALSE(bar->windowTitle().isEmpty());
     // And back to the frame: the document still has the keyboard.
     dragBar(bar, topBarRow());
-    QTest::qWaitFor([&] { return !bar->isFloating(); }, 2000);
-    EXPECT_FALSE(bar->isFloating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isFloating(); }, 2000));
     typeOnFocus(QStringLiteral("c"));
     EXPECT_EQ(text(Form4), QStringLiteral("xabc"));
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
@@ -307,8 +307,7 @@ TEST_P(QuillmarkBarMove, TheColourBoxTravelsWithTheFontBarAndCoversNothing) {
   run("N34");
   c.move(bar);
   // Docking ends with an animation.
-  QTest::qWaitFor([&] { return bar->isFloating() == c.floating; }, 2000);
-  ASSERT_EQ(bar->isFloating(), c.floating);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isFloating() == c.floating; }, 2000));
 
   QToolBar* font = Form2->ToolBar2;
   EXPECT_TRUE(Form2->ColorBox1->isVisible());
