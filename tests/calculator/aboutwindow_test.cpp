@@ -1,4 +1,5 @@
 #include "aboutCalculator.h"
+#include "pictures.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -8,19 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// 2 x 2 blocks of device pixels whose four pixels are not all alike: none in
-// a picture magnified from half the resolution.
-int fineBlocks(const QImage& picture) {
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-  int fine = 0;
-  for (int y = 0; y + 1 < image.height(); y += 2)
-    for (int x = 0; x + 1 < image.width(); x += 2) {
-      const QRgb c = image.pixel(x, y);
-      fine += image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c;
-    }
-  return fine;
-}
 
 TEST(AboutWindowPicture, IsDrawnForTheScreensPixelRatio) {
   const QPixmap oneX = aboutCalculatorPicture(1.0);

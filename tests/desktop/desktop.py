@@ -375,14 +375,19 @@ class Desktop:
         _LIVE.append(self)
         self.watchdog = _start_watchdog(self.marker, self.root)
         try:
-            self._start_x()
-            self._start_window_manager()
+            self._start_display()
             self._start_buses()
             self._connect_reader()
         except BaseException:
             self.stop()
             raise
         return self
+
+    def _start_display(self):
+        """The screen the programs show on: an X server and its window
+        manager."""
+        self._start_x()
+        self._start_window_manager()
 
     def _start_x(self):
         r, w = os.pipe()
@@ -598,18 +603,8 @@ class WaylandDesktop(Desktop):
             env["WAYLAND_DISPLAY"] = self.socket
         return env
 
-    def start(self):
-        _install_signal_handlers()
-        _LIVE.append(self)
-        self.watchdog = _start_watchdog(self.marker, self.root)
-        try:
-            self._start_compositor()
-            self._start_buses()
-            self._connect_reader()
-        except BaseException:
-            self.stop()
-            raise
-        return self
+    def _start_display(self):
+        self._start_compositor()
 
     def _start_compositor(self):
         socket = "wayland-test"

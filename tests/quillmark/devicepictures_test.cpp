@@ -3,26 +3,13 @@
 #include "AboutB.h"
 #include "Zast1.h"
 #include "buttonpictures.h"
+#include "pictures.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
 
 namespace {
-
-// 2 x 2 blocks of device pixels whose four pixels are not all alike. A picture
-// magnified from one drawn at half the resolution has none; one drawn at the
-// full resolution has them wherever an edge, a curve or a letter runs.
-int fineBlocks(const QImage& picture) {
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-  int fine = 0;
-  for (int y = 0; y + 1 < image.height(); y += 2)
-    for (int x = 0; x + 1 < image.width(); x += 2) {
-      const QRgb c = image.pixel(x, y);
-      fine += image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c;
-    }
-  return fine;
-}
 
 // What the screen showed before: the picture drawn for ratio 1, magnified.
 QImage magnified(const QPixmap& oneX, const QSize& pixels) {
