@@ -85,6 +85,10 @@ constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
 constexpr int kListLevels = 9;
 constexpr int kMaxGatheredText = 4096;
 constexpr std::size_t kMaxFields = 1024;  // fields nested in fields
+// Where a list level's text keeps the bytes below 0x20 written as \'hh (its
+// length and the places of the numbers): in the private use area, apart
+// from any character of the text.
+constexpr char16_t kLevelByte = 0xF700;
 // A picture larger than this many pixels is not decoded: it shows as its
 // placeholder, and its bytes are kept all the same.
 constexpr long long kMaxDecodedPixels = 32LL * 1024 * 1024;
@@ -1681,9 +1685,10 @@ void RtfReader::codeByte(unsigned char b) {
     return;
   if (dest == Dest::LevelText && b < 0x20) {
     // A level's text counts its characters and marks where the numbers of
-    // the levels go with bytes below 0x20.
+    // the levels go with bytes below 0x20, kept apart from the characters
+    // of its text (a \tab is text).
     if (m_levelText.size() < kMaxGatheredText)
-      m_levelText += QChar(b);
+      m_levelText += QChar(kLevelByte + b);
     return;
   }
   if (m_lead) {
@@ -2247,15 +2252,10 @@ void RtfReader::buildTable(TableBuild& table, QTextCursor& cursor) {
       long long right = i < def.cells.size() ? def.cells[i].right : previous + kDefaultCellTwips;
       right = std::max(right, previous + 1);
       edges[r].push_back(right);
-      if (grid.size() <= static_cast<std::size_t>(kMaxColumns))
-        grid.push_back(right);
+      grid.push_back(right);
       previous = right;
     }
     widest = std::max(widest, rows[r].cells.size());
-    if (grid.size() > static_cast<std::size_t>(kMaxColumns)) {
-      std::sort(grid.begin(), grid.end());
-      grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
-    }
   }
   std::sort(grid.begin(), grid.end());
   grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
@@ -2363,13 +2363,19 @@ void RtfReader::buildTable(TableBuild& table, QTextCursor& cursor) {
       const CellPlace& place = places[r][i];
       std::vector<Op>& ops = rows[r].cells[i];
       if (place.coverRow < 0) {
-        QTextCursor at = built->cellAt(static_cast<int>(r), place.start).firstCursorPosition();
+        const QTextTableCell cell = built->cellAt(static_cast<int>(r), place.start);
+        if (!cell.isValid())
+          continue;
+        QTextCursor at = cell.firstCursorPosition();
         play(ops, at, false);
       } else if (hasContent(ops)) {
         // A covered cell with text of its own: the text joins the cell that
         // covers it (an empty covered cell adds nothing).
         const CellPlace& cover = places[place.coverRow][place.coverCell];
-        QTextCursor at = built->cellAt(place.coverRow, cover.start).lastCursorPosition();
+        const QTextTableCell cell = built->cellAt(place.coverRow, cover.start);
+        if (!cell.isValid())
+          continue;
+        QTextCursor at = cell.lastCursorPosition();
         play(ops, at, true);
       }
     }
@@ -2444,11 +2450,14 @@ void RtfReader::finishLevelText() {
   if (m_listRead.levels.empty() || m_levelText.isEmpty())
     return;
   ListStyle& level = m_listRead.levels.back();
-  const int length = std::min<int>(m_levelText.at(0).unicode(), static_cast<int>(m_levelText.size()) - 1);
-  const QString body = m_levelText.mid(1, length);
+  const auto byteOf = [](QChar c) { return c.unicode() >= kLevelByte && c.unicode() < kLevelByte + 0x20 ? c.unicode() - kLevelByte : -1; };
+  const int counted = byteOf(m_levelText.at(0)) >= 0 ? byteOf(m_levelText.at(0)) : m_levelText.at(0).unicode();
+  const int length = std::min<int>(counted, static_cast<int>(m_levelText.size()) - 1);
+  QString body = m_levelText.mid(1, length);
   qsizetype first = -1, lastNumber = -1;
   for (qsizetype i = 0; i < body.size(); ++i) {
-    if (body.at(i).unicode() < 10) {
+    const int byte = byteOf(body.at(i));
+    if (byte >= 0 && byte < 10) {
       if (first < 0)
         first = i;
       lastNumber = i;
@@ -2462,8 +2471,13 @@ void RtfReader::finishLevelText() {
                       : QTextListFormat::ListDisc;
     return;
   }
-  level.prefix = body.left(first);
-  level.suffix = body.mid(lastNumber + 1);
+  // Other bytes below 0x20 in the text around the numbers are no text.
+  const auto text = [&](QString part) {
+    part.removeIf([&](QChar c) { return byteOf(c) >= 0; });
+    return part;
+  };
+  level.prefix = text(body.left(first));
+  level.suffix = text(body.mid(lastNumber + 1));
 }
 
 void RtfReader::commitList() {

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,37 @@ TEST(RtfReader, ArbitraryBytesNeverThrow) {
     EXPECT_NO_THROW(readRtf(rtf.left(n), document));
   }
   EXPECT_EQ(textOfRtf(rtf), QStringLiteral("П😀\nаа"));
+}
+
+// Rows whose boundaries are mostly the same: the grid is made of every
+// boundary of every row (the fuzzer found boundaries past the first 63
+// left out, and cells placed beyond the table's last column).
+TEST(RtfReader, TableGridHoldsEveryRowsBoundaries) {
+  QByteArray rtf("{\\rtf1 ");
+  for (int row = 0; row < 2; ++row) {
+    rtf += "\\trowd";
+    for (int cell = 0; cell < 40; ++cell)
+      rtf += "\\cellx" + QByteArray::number(100 * (cell + 1) + (row == 1 && cell >= 30 ? 1000 : 0));
+    for (int cell = 0; cell < 40; ++cell)
+      rtf += "\\pard\\intbl r" + QByteArray::number(row) + "c" + QByteArray::number(cell) + "\\cell";
+    rtf += "\\row";
+  }
+  rtf += "\\pard after}";
+  const QString text = textOfRtf(rtf);
+  EXPECT_TRUE(text.contains(QStringLiteral("r1c39"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("after")));
+}
+
+// A list level's text may hold a tab after the number: it is text, not the
+// place of a number.
+TEST(RtfReader, ListLevelTextKeepsATabAfterTheNumber) {
+  QTextDocument document;
+  readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'04\\'00).\\tab ;}}\\listid1}}"
+          "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 item\\par}",
+          document);
+  const QTextList* list = document.begin().textList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->itemText(document.begin()), QStringLiteral("1).\t"));
 }
 
 }  // namespace
