@@ -65,6 +65,69 @@ struct ColorBuckets {
   }
 };
 
+// Filled and outlined rectangles (bars, legend swatches) on a device of
+// more (or fewer) pixels than logical ones. Scaled by the painter, the fill
+// ends at its logical edge while the outline, a pen a logical pixel wide,
+// is centred on a line and rounded on its own: at some ratios a device
+// column of fill shows beyond the outline. So both are drawn straight in
+// device pixels, from the same edges: the logical coordinate v starts at
+// the first device pixel whose position, divided by the ratio, is v or
+// more, which is where a press there maps back to v.
+class DevicePixels {
+ public:
+  // Whether the painter maps by a ratio the same both ways and a
+  // translation, the only mapping this draws for; one to one is left to
+  // the painter.
+  static bool apply(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    return t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+  }
+
+  explicit DevicePixels(QPainter& p) : m_p(p) {
+    const QTransform device = p.deviceTransform();
+    m_ratio = device.m11();
+    m_dx = device.dx();
+    m_dy = device.dy();
+    m_line = std::max(1, static_cast<int>(m_ratio));
+    p.save();
+    p.setWorldTransform(device.inverted() * p.worldTransform());
+  }
+  ~DevicePixels() { m_p.restore(); }
+  DevicePixels(const DevicePixels&) = delete;
+  DevicePixels& operator=(const DevicePixels&) = delete;
+
+  // The device pixels of the logical rectangle r.
+  QRect map(const QRect& r) const {
+    const int left = edge(r.left(), m_dx), top = edge(r.top(), m_dy);
+    return QRect(left, top, edge(r.right() + 1, m_dx) - left, edge(r.bottom() + 1, m_dy) - top);
+  }
+
+  // Fills the logical rectangle fill in color and, when framed, outlines the
+  // logical rectangle frame (which holds fill) in black, a logical pixel
+  // wide in whole device pixels.
+  void fillFramed(const QRect& fill, const QRect& frame, const QColor& color, bool framed) {
+    m_p.fillRect(map(fill), color);
+    if (framed) outline(frame);
+  }
+
+  // Outlines the logical rectangle frame in black, a logical pixel wide in
+  // whole device pixels, inside the device pixels of frame.
+  void outline(const QRect& frame) {
+    const QRect f = map(frame);
+    m_p.fillRect(QRect(f.left(), f.top(), f.width(), m_line), Qt::black);
+    m_p.fillRect(QRect(f.left(), f.bottom() - m_line + 1, f.width(), m_line), Qt::black);
+    m_p.fillRect(QRect(f.left(), f.top(), m_line, f.height()), Qt::black);
+    m_p.fillRect(QRect(f.right() - m_line + 1, f.top(), m_line, f.height()), Qt::black);
+  }
+
+ private:
+  int edge(int v, double offset) const { return static_cast<int>(std::ceil(v * m_ratio + offset - 1e-9)); }
+
+  QPainter& m_p;
+  double m_ratio = 1, m_dx = 0, m_dy = 0;
+  int m_line = 1;  // a logical pixel's outline, in whole device pixels
+};
+
 void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, AxisMarks* marks) {
   const ChartSeries& s = chart.series(si);
   const PointList& points = s.points();
@@ -74,6 +137,17 @@ void paintBars(QPainter& p, const Chart& chart, const ChartLayout& L, int si, Ax
   const PointColors color(s);
 
   if (width > 1 || last - first <= plot.width()) {
+    if (DevicePixels::apply(p)) {
+      // As at one to one, the outline takes in the row under the bar.
+      DevicePixels device(p);
+      points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
+        for (int k = 0; k < count; ++k) {
+          const QRect r = L.barRect(si, xs[k], ys[k]);
+          device.fillFramed(r, r.adjusted(0, 0, 0, 1), color(index + k), width >= 4);
+        }
+      });
+      return;
+    }
     p.setPen(Qt::black);
     points.forEachSpan(first, last, [&](int index, const double* xs, const double* ys, int count) {
       for (int k = 0; k < count; ++k) {
@@ -641,8 +715,12 @@ void paintLegend(QPainter& p, const Chart& chart, const ChartLayout& L) {
     const LegendRow row = chart.legendRow(i);
     const int top = box.top() + 4 + i * h;
     const QRect swatch(box.left() + 4, top + (h - 10) / 2, 12, 10);
-    p.fillRect(swatch, row.color);
-    p.drawRect(swatch.adjusted(0, 0, -1, -1));
+    if (DevicePixels::apply(p)) {
+      DevicePixels(p).fillFramed(swatch, swatch, row.color, true);
+    } else {
+      p.fillRect(swatch, row.color);
+      p.drawRect(swatch.adjusted(0, 0, -1, -1));
+    }
     p.drawText(QRect(swatch.right() + 5, top, box.right() - swatch.right() - 8, h), Qt::AlignLeft | Qt::AlignVCenter,
                row.text);
   }
@@ -671,8 +749,14 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
     if (chart.backWallFilled()) p.fillRect(L.plotRect, Qt::white);
     if (L.axesVisible) paintAxes(p, chart, L);
     if (chart.backWallBorder() || chart.frameVisible()) {
-      p.setPen(QPen(Qt::black, 0));
-      p.drawRect(L.plotRect.adjusted(-1, -1, 0, 0));
+      // Around the plot, on the pixels next to it: scaled, the bars that
+      // reach the plot's edges meet it.
+      if (DevicePixels::apply(p)) {
+        DevicePixels(p).outline(L.plotRect.adjusted(-1, -1, 1, 1));
+      } else {
+        p.setPen(QPen(Qt::black, 0));
+        p.drawRect(L.plotRect.adjusted(-1, -1, 0, 0));
+      }
     }
 
     for (int si = 0; si < chart.seriesCount(); ++si) {

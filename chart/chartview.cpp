@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdlib>
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {
@@ -27,7 +28,11 @@ void ChartView::paintEvent(QPaintEvent*) {
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
+  // On a scaled screen the position is a device pixel's divided by the
+  // ratio; that device pixel is painted as belonging to the logical pixel the
+  // position lies in, not of the nearest one.
+  const QPoint pos(static_cast<int>(std::floor(event->position().x())),
+                   static_cast<int>(std::floor(event->position().y())));
   const ChartLayout layout = currentLayout();
   if (const ChartHit hit = hitTest(m_chart, layout, pos)) {
     m_drag = Drag::None;

@@ -4,21 +4,26 @@
 
 #include <QPainter>
 
-GlyphAtlas::GlyphAtlas(const QFont& font, const QFontMetrics& fm, const QLocale& locale, const MarkSizer& sizer) {
+#include <cmath>
+
+GlyphAtlas::GlyphAtlas(const QFont& font, const QFontMetrics& fm, const QLocale& locale, const MarkSizer& sizer,
+                       double ratio) {
   const QString chars[kCount] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                  QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
                                  QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("-"),
                                  locale.groupSeparator(), locale.decimalPoint()};
   for (int c = 0; c < kCount; ++c) {
     const int w = c < 10 ? sizer.digitWidth() : c == kMinus ? sizer.minusWidth() : c == kGroup ? sizer.groupWidth() : sizer.decimalWidth();
-    QImage image(std::max(1, w), fm.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(static_cast<int>(std::ceil(std::max(1, w) * ratio)), static_cast<int>(std::ceil(fm.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(kChartMarkGround));
     QPainter p(&image);
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QRect(0, 0, w, fm.height()), Qt::AlignCenter, chars[c]);
     m_glyphs[c] = image;
-    m_widths[c] = image.width();
+    m_widths[c] = std::max(1, w);
     m_pixels[c] = reinterpret_cast<const QRgb*>(m_glyphs[c].constBits());
     m_strides[c] = m_glyphs[c].bytesPerLine() / int(sizeof(QRgb));
   }

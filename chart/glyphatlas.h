@@ -22,7 +22,12 @@ class GlyphAtlas {
   // The glyph numbers: 0 to 9 are the digits.
   enum : int { kMinus = 10, kGroup = 11, kDecimal = 12, kCount = 13 };
 
-  GlyphAtlas(const QFont& font, const QFontMetrics& fm, const QLocale& locale, const MarkSizer& sizer);
+  // ratio: device pixels to a logical one. Above one, each glyph is drawn
+  // with that many device pixels to a pixel of its cell (its image carries
+  // the ratio), so copied to a painter of the same scale it is as sharp as
+  // text the painter draws itself; its cell keeps its logical width.
+  GlyphAtlas(const QFont& font, const QFontMetrics& fm, const QLocale& locale, const MarkSizer& sizer,
+             double ratio = 1);
 
   // Writes the characters of valueText(value) as glyph numbers into out and
   // their count into n. Returns false, writing nothing, for values beyond
@@ -30,8 +35,10 @@ class GlyphAtlas {
   static bool spell(double value, std::array<quint8, 40>& out, int& n);
 
   const QImage& glyph(int c) const { return m_glyphs[c]; }
+  // The width of glyph c's cell, in logical pixels.
   int width(int c) const { return m_widths[c]; }
-  // The pixel x, y of glyph c (x and y within the glyph's cell).
+  // The pixel x, y of glyph c (x and y within the glyph's cell); at a ratio
+  // of one only.
   QRgb pixel(int c, int x, int y) const { return m_pixels[c][y * m_strides[c] + x]; }
 
  private:

@@ -15,6 +15,8 @@ MarkPlacer::MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& serie
   m_kept.clear();
   m_seen.swap(m_cache.seenMarks);
   m_seen.assign(kCache, Seen{});
+  const QTransform t = p.deviceTransform();
+  if (t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0) m_ratio = t.m11();
 }
 
 MarkPlacer::~MarkPlacer() {
@@ -128,11 +130,20 @@ void MarkPlacer::draw() {
     if (label.isEmpty() && GlyphAtlas::spell(m.value, chars, n)) {
       int x = m.box.left() + 3;
       const int y = m.box.top() + 1;
+      const GlyphAtlas& glyphs = atlas();
       for (int i = 0; i < n; ++i) {
-        const QImage& g = atlas().glyph(chars[i]);
-        const QRect target = QRect(x, y, g.width(), g.height()) & inside;
-        if (!target.isEmpty()) m_p.drawImage(target, g, target.translated(-x, -y));
-        x += g.width();
+        const QImage& g = glyphs.glyph(chars[i]);
+        const int w = glyphs.width(chars[i]);
+        const QRect target = QRect(x, y, w, m_fm.height()) & inside;
+        if (target.isEmpty()) {
+        } else if (m_ratio == 1) {
+          m_p.drawImage(target, g, target.translated(-x, -y));
+        } else {
+          // The glyph's own device pixels, one to one onto the painter's.
+          const QRectF source(QPointF(target.topLeft() - QPoint(x, y)) * m_ratio, QSizeF(target.size()) * m_ratio);
+          m_p.drawImage(QRectF(target), g, source);
+        }
+        x += w;
       }
     } else {
       m_p.save();

@@ -84,7 +84,7 @@ class MarkPlacer {
 
   // The glyphs, drawn the first time they are needed.
   const GlyphAtlas& atlas() {
-    if (!m_atlas) m_atlas.emplace(m_p.font(), m_fm, m_locale, m_sizer);
+    if (!m_atlas) m_atlas.emplace(m_p.font(), m_fm, m_locale, m_sizer, m_ratio);
     return *m_atlas;
   }
 
@@ -138,6 +138,9 @@ class MarkPlacer {
   bool m_labels;
   bool m_every;  // MarkChoice::Every: keep every mark, judge none
   QRect m_bounds;
+  // Device pixels to a logical one when the painter scales by that alone
+  // (a high-density screen), else one: the glyphs are drawn at it.
+  double m_ratio = 1;
   std::optional<GlyphAtlas> m_atlas;
   QImage m_layer;
   QRgb* m_layerBits = nullptr;
