@@ -63,6 +63,36 @@ def colour_box(rows, colour):
     return box + (count,) if box else None
 
 
+def finer_share(rows, box, ink):
+    """(share, count) of the 2 x 2 blocks of pixels, on the even grid, within
+    box (left, top, right, bottom) that hold a pixel of ink: the share of
+    them that hold more than one colour. A picture drawn at one device pixel
+    to a logical one and grown twice has none."""
+    left, top, right, bottom = box
+    blocks = finer = 0
+    for y in range(top + top % 2, bottom, 2):
+        upper, lower = rows[y], rows[y + 1]
+        for x in range(3 * (left + left % 2), 3 * right, 6):
+            block = {upper[x:x + 3], upper[x + 3:x + 6], lower[x:x + 3], lower[x + 3:x + 6]}
+            if any(ink(p) for p in block):
+                blocks += 1
+                finer += len(block) > 1
+    return (finer / blocks if blocks else 0), blocks
+
+
+def grown_rows(rows, box):
+    """What box cuts out of rows, each pixel grown to 2 x 2."""
+    left, top, right, bottom = box
+    grown = []
+    for row in rows[top:bottom + 1]:
+        cut = row[left * 3:(right + 1) * 3]
+        wide = bytearray(2 * len(cut))
+        for c in range(3):
+            wide[c::6] = wide[3 + c::6] = cut[c::3]
+        grown += [bytes(wide)] * 2
+    return grown
+
+
 class ScaleTest(d.DesktopTestCase):
     screen = SCREEN
 
@@ -202,9 +232,10 @@ class ScaleTest(d.DesktopTestCase):
         kept = [float(y) for i, (_, y) in enumerate(self.BARS) if i != self.DELETED]
         self.assert_order(left_over, kept, "the clicked bar is the one deleted")
         path = self.shot(title, "plotvane")
+        _, _, rows = self.pixels(title)
         self.desktop.close_window(title)
         self.assertEqual(self.program.wait_exit(), 0)
-        return path
+        return path, rows, left_over
 
     def assert_order(self, bars, values, message=None):
         """Left to right, the bars stand in the values' order and their
@@ -216,10 +247,57 @@ class ScaleTest(d.DesktopTestCase):
         by_top = sorted(range(len(ordered)), key=lambda i: ordered[i][1])
         self.assertEqual(by_top, taller, message or f"the bars' heights follow {values}: {ordered}")
 
+    def text_areas(self, rows, bars, scale):
+        """(left, top, right, bottom) of the inside of each bar's value mark,
+        and of the axis labels left of the plot, in the picture's pixels."""
+        marks = []
+        for index, (left, top, right, _) in sorted(bars.items()):
+            # The mark stands on a short arrow over the middle of its bar.
+            middle = (left + right) // 2
+            x0, y0 = middle - 20 * scale, max(0, top - 30 * scale)
+            ground = colour_box([row[x0 * 3:(x0 + 40 * scale) * 3] for row in rows[y0:top]], MARK_GROUND)
+            self.assertIsNotNone(ground, f"a value mark over bar {index} at {scale}x")
+            marks.append((x0 + ground[0], y0 + ground[1], x0 + ground[2], y0 + ground[3]))
+        # Leftwards from the first bar, past its outline and the plot's
+        # ground, is the axis; the labels end short of its ticks.
+        left, top, _, bottom = bars[min(bars)]
+        row, x = rows[(top + bottom) // 2], left - 1
+        while row[x * 3:x * 3 + 3] == BLACK:
+            x -= 1
+        while x > 0 and row[x * 3:x * 3 + 3] != BLACK:
+            x -= 1
+        self.assertGreater(x, 10 * scale, "the value axis left of the bars")
+        tallest = min(b[1] for b in bars.values())
+        labels = (0, tallest - 10 * scale, x - 5 * scale, max(b[3] for b in bars.values()) + 10 * scale)
+        return marks, labels
+
     def test_plotvane(self):
-        one = self.bar_chart(1)
-        two = self.bar_chart(2)
+        one, one_rows, one_bars = self.bar_chart(1)
+        two, two_rows, two_bars = self.bar_chart(2)
         self.assert_same_layout(one, two, "bar editor")
+
+        # The value marks' digits are set for the screen's device pixels, as
+        # the axis labels are, not set at 1x and grown: where the text's
+        # edges run, 2 x 2 blocks of device pixels hold more than one colour.
+        marks, labels = self.text_areas(two_rows, two_bars, 2)
+        in_marks = [finer_share(two_rows, box, mark_ink) for box in marks]
+        axis = finer_share(two_rows, labels, dark)
+        # The 1x picture grown twice is what the marks looked like at 2x when
+        # they were drawn at 1x: no block there holds two colours.
+        grown_marks, _ = self.text_areas(one_rows, one_bars, 1)
+        grown = []
+        for left, top, right, bottom in grown_marks:
+            whole = (0, 0, 2 * (right - left) + 1, 2 * (bottom - top) + 1)
+            grown.append(finer_share(grown_rows(one_rows, (left, top, right, bottom)), whole, mark_ink))
+        print(f"\nshare of 2x2 blocks of text with more than one colour: marks {in_marks}, axis labels {axis}, "
+              f"marks at 1x grown {grown}")
+        self.assertGreater(axis[0], 0.3, f"the 2x axis labels are set for the device pixels ({labels})")
+        for box, (share, blocks) in zip(marks, in_marks):
+            self.assertGreater(blocks, 4, f"the mark at {box} holds its value's digits")
+            self.assertGreater(share, axis[0] / 2, f"the 2x mark at {box} is as crisp as the axis labels")
+        for box, (share, blocks) in zip(grown_marks, grown):
+            self.assertGreater(blocks, 4, f"the 1x mark at {box} holds its value's digits")
+            self.assertLess(share, 0.02, f"the 1x mark at {box} grown twice has no finer edges")
 
     # -- Quillmark -------------------------------------------------------------
 
@@ -252,6 +330,18 @@ class ScaleTest(d.DesktopTestCase):
 
 
 PALETTE = [(255, 0, 0), (0, 128, 0), (255, 255, 0), (0, 0, 255)]
+# The value marks' ground (chart/chartpainter.h), found nowhere else.
+MARK_GROUND = (255, 255, 225)
+BLACK = bytes(3)
+
+
+def mark_ink(pixel):
+    return pixel != bytes(MARK_GROUND)
+
+
+def dark(pixel):
+    """Darker than Qt's grey 200 (qGray): text on the window's ground."""
+    return sum(w * c for w, c in zip((11, 16, 5), pixel)) < 200 * 32
 
 
 if __name__ == "__main__":
