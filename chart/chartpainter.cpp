@@ -75,13 +75,9 @@ struct ColorBuckets {
 // more, which is where a press there maps back to v.
 class DevicePixels {
  public:
-  // Whether the painter maps by a ratio the same both ways and a
-  // translation, the only mapping this draws for; one to one is left to
-  // the painter.
-  static bool apply(const QPainter& p) {
-    const QTransform t = p.deviceTransform();
-    return t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
-  }
+  // Whether the painter scales by a ratio the same both ways, the only
+  // mapping this draws for; one to one is left to the painter.
+  static bool apply(const QPainter& p) { return uniformScale(p) != 1; }
 
   explicit DevicePixels(QPainter& p) : m_p(p) {
     const QTransform device = p.deviceTransform();
@@ -812,4 +808,9 @@ void paintChart(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoic
   }
   paintLegend(p, chart, L);
   p.restore();
+}
+
+double uniformScale(const QPainter& p) {
+  const QTransform t = p.deviceTransform();
+  return t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0 ? t.m11() : 1.0;
 }

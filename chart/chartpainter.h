@@ -38,6 +38,11 @@ inline constexpr double kDenseSlicesPerRimPixel = 4;
 
 struct ChartPaintCache;
 
+// The ratio of device pixels to logical ones of a painter that scales the
+// same both ways (and translates); 1 for any other mapping, one to one
+// included, which is painted as it always was.
+double uniformScale(const QPainter& p);
+
 // cache: buffers kept from one paint to the next (see chartpaintcache.h);
 // without one, the paint takes a temporary one.
 void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart, ChartPaintCache* cache = nullptr);

@@ -15,8 +15,7 @@ MarkPlacer::MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& serie
   m_kept.clear();
   m_seen.swap(m_cache.seenMarks);
   m_seen.assign(kCache, Seen{});
-  const QTransform t = p.deviceTransform();
-  if (t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0) m_ratio = t.m11();
+  m_ratio = uniformScale(p);
 }
 
 MarkPlacer::~MarkPlacer() {
@@ -135,11 +134,9 @@ void MarkPlacer::draw() {
         const QImage& g = glyphs.glyph(chars[i]);
         const int w = glyphs.width(chars[i]);
         const QRect target = QRect(x, y, w, m_fm.height()) & inside;
-        if (target.isEmpty()) {
-        } else if (m_ratio == 1) {
-          m_p.drawImage(target, g, target.translated(-x, -y));
-        } else {
-          // The glyph's own device pixels, one to one onto the painter's.
+        if (!target.isEmpty()) {
+          // The glyph's own device pixels (drawn at the painter's ratio),
+          // one to one onto the painter's.
           const QRectF source(QPointF(target.topLeft() - QPoint(x, y)) * m_ratio, QSizeF(target.size()) * m_ratio);
           m_p.drawImage(QRectF(target), g, source);
         }
