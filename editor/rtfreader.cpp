@@ -114,7 +114,7 @@ enum CharFlag : std::uint8_t {
 
 // What closing a group finishes.
 enum class Role : std::uint8_t {
-  None, List, ListLevel, LevelText, ListOverride, Pn, Field, Picture, Shape, ShapeText, ListText,
+  None, List, LevelText, ListOverride, Pn, Field, Picture, Shape, ShapeText, ListText,
 };
 
 struct CharProps {
@@ -694,7 +694,7 @@ class RtfReader {
   int listInstance(int source, int id, int level, int variant, const ListStyle& style);
   void finishLevelText();
   void commitList();
-  void commitPn(const GroupState& closed);
+  void commitPn();
 
   // Fields, pictures, shapes.
   void fieldEnded();
@@ -923,7 +923,6 @@ bool RtfReader::closeGroup() {
 void RtfReader::groupClosed(const GroupState& closed) {
   switch (closed.role) {
     case Role::None:
-    case Role::ListLevel:
       break;
     case Role::List:
       commitList();
@@ -937,7 +936,7 @@ void RtfReader::groupClosed(const GroupState& closed) {
       m_overrideLs = m_overrideId = -1;
       break;
     case Role::Pn:
-      commitPn(closed);
+      commitPn();
       break;
     case Role::Field:
       fieldEnded();
@@ -1356,7 +1355,6 @@ void RtfReader::structureWord(Kw kw, int value, bool hasParam, int param, bool o
       if (s.dest == Dest::ListTable) {
         if (m_listRead.levels.size() < kListLevels) {
           m_listRead.levels.emplace_back();
-          s.role = Role::ListLevel;
         } else {
           s.dest = Dest::Skip;
         }
@@ -2487,7 +2485,7 @@ void RtfReader::commitList() {
 }
 
 // An old-style numbering applies to the paragraph whose group holds it.
-void RtfReader::commitPn(const GroupState&) {
+void RtfReader::commitPn() {
   if (m_pnContinues && m_lastPn >= 0) {
     state().pn = m_lastPn;
     return;
