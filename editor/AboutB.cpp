@@ -1,6 +1,7 @@
 #include "AboutB.h"
 
 #include "application.h"
+#include "buttonpictures.h"
 #include "copyanimation.h"
 #include "errors.h"
 
@@ -15,9 +16,7 @@ TAbout* About = nullptr;
 namespace {
 
 QIcon checkGlyph() {
-  // One pixmap per common pixel ratio, each drawn at its own resolution.
-  QIcon icon;
-  for (qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+  return drawnIcon([](qreal ratio) {
     QPixmap pm(QSize(16, 16) * ratio);
     pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
@@ -25,10 +24,8 @@ QIcon checkGlyph() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 150, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF{QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)});
-    p.end();
-    icon.addPixmap(pm);
-  }
-  return icon;
+    return pm;
+  });
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {

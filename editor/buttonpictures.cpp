@@ -9,6 +9,8 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -168,12 +170,12 @@ QPixmap buttonPixmap(ButtonPicture picture, qreal ratio) {
 
 namespace {
 
-// Draws a button's picture when a size is asked for, at that size: a screen
-// at any ratio gets it drawn for its own pixels, and nothing is drawn at
-// start-up for ratios no screen has. Each size is drawn once.
-class ButtonIconEngine : public QIconEngine {
+// Draws a picture when it is asked for, at the ratio asked: a screen at any
+// ratio gets it drawn for its own pixels, and nothing is drawn at start-up
+// for ratios no screen has. Each ratio is drawn once.
+class DrawnIconEngine : public QIconEngine {
  public:
-  explicit ButtonIconEngine(ButtonPicture picture) : m_picture(picture) {}
+  explicit DrawnIconEngine(std::function<QPixmap(qreal)> draw) : m_draw(std::move(draw)) {}
 
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
     return QSize(16, 16).boundedTo(size);
@@ -195,7 +197,7 @@ class ButtonIconEngine : public QIconEngine {
     painter->drawPixmap(rect, picture);
   }
 
-  QIconEngine* clone() const override { return new ButtonIconEngine(*this); }
+  QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
 
  private:
   QPixmap drawn(qreal ratio, QIcon::Mode mode) {
@@ -203,7 +205,7 @@ class ButtonIconEngine : public QIconEngine {
     auto found = m_drawn.constFind(key);
     if (found != m_drawn.cend())
       return *found;
-    QPixmap picture = buttonPixmap(m_picture, ratio);
+    QPixmap picture = m_draw(ratio);
     if (mode != QIcon::Normal) {
       // Greyed (or highlighted) the way the style does it for any icon.
       QStyleOption option;
@@ -214,10 +216,14 @@ class ButtonIconEngine : public QIconEngine {
     return picture;
   }
 
-  ButtonPicture m_picture;
+  std::function<QPixmap(qreal)> m_draw;
   QHash<std::pair<qreal, int>, QPixmap> m_drawn;
 };
 
 }  // namespace
 
-QIcon buttonPicture(ButtonPicture picture) { return QIcon(new ButtonIconEngine(picture)); }
+QIcon drawnIcon(std::function<QPixmap(qreal ratio)> draw) { return QIcon(new DrawnIconEngine(std::move(draw))); }
+
+QIcon buttonPicture(ButtonPicture picture) {
+  return drawnIcon([picture](qreal ratio) { return buttonPixmap(picture, ratio); });
+}

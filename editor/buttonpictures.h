@@ -6,6 +6,9 @@
 // magnified from the 16 x 16 one.
 
 #include <QIcon>
+#include <QPixmap>
+
+#include <functional>
 
 enum class ButtonPicture {
   NewPage,       // ruled lines of a page
@@ -28,8 +31,11 @@ enum class ButtonPicture {
   DocumentIcon,  // the window icon
 };
 
-// The picture as an icon that draws it for the ratio it is asked for, when
-// it is asked for.
+// An icon drawn by `draw` for the pixel ratio it is asked for, when it is
+// asked for: draw(ratio) gives the 16 x 16 picture at that ratio.
+QIcon drawnIcon(std::function<QPixmap(qreal ratio)> draw);
+
+// The picture as such an icon.
 QIcon buttonPicture(ButtonPicture picture);
 // The picture drawn for one pixel ratio: 16 x 16 device-independent pixels,
 // 16 * ratio device pixels across.
