@@ -1,14 +1,13 @@
 #include "pointlist.h"
 
+#include "vectorkernels.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -94,39 +93,8 @@ void PointList::Block::rescan() {
     minY = maxY = absSum = 0;
     return;
   }
-  const double* v = y.data();
-  double lo = v[0], hi = v[0], sum = 0;
-  int k = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Two pairs of lanes, so that neither the sum nor the comparisons wait on
-  // the one before.
-  if (n >= 4) {
-    const __m128d sign = _mm_set1_pd(-0.0);
-    __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = lo0, hi1 = lo0;
-    __m128d sum0 = _mm_setzero_pd(), sum1 = sum0;
-    for (; k + 4 <= n; k += 4) {
-      const __m128d a = _mm_loadu_pd(v + k), b = _mm_loadu_pd(v + k + 2);
-      lo0 = _mm_min_pd(lo0, a);
-      hi0 = _mm_max_pd(hi0, a);
-      lo1 = _mm_min_pd(lo1, b);
-      hi1 = _mm_max_pd(hi1, b);
-      sum0 = _mm_add_pd(sum0, _mm_andnot_pd(sign, a));
-      sum1 = _mm_add_pd(sum1, _mm_andnot_pd(sign, b));
-    }
-    double l[2], h[2], s[2];
-    _mm_storeu_pd(l, _mm_min_pd(lo0, lo1));
-    _mm_storeu_pd(h, _mm_max_pd(hi0, hi1));
-    _mm_storeu_pd(s, _mm_add_pd(sum0, sum1));
-    lo = std::min(l[0], l[1]);
-    hi = std::max(h[0], h[1]);
-    sum = s[0] + s[1];
-  }
-#endif
-  for (; k < n; ++k) {
-    lo = std::min(lo, v[k]);
-    hi = std::max(hi, v[k]);
-    sum += std::fabs(v[k]);
-  }
+  double lo = y[0], hi = y[0], sum = 0;
+  foldExtremesAndAbsSum(y.data(), n, lo, hi, sum);
   minY = lo;
   maxY = hi;
   absSum = sum;

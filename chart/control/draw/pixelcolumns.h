@@ -11,6 +11,7 @@
 // same runs: that is why these live in one place.
 
 #include "chartlayout.h"
+#include "vectorkernels.h"
 #include "vectorstate.h"
 
 #include <QLine>
@@ -24,10 +25,6 @@
 constexpr int kLinesPerCall = 128;
 
 void drawLines(QPainter& p, const std::vector<QLine>& lines);
-
-// The least and the greatest of n values, folded into lo and hi; NaN is
-// passed over. Two at a time where SSE2 is there (always on x86-64).
-void foldExtremes(const double* ys, int n, double& lo, double& hi);
 
 // The indexes that can show inside the plot's X span, with one more at
 // each side for the segments that cross its edges. Points up to half a

@@ -20,6 +20,7 @@
 // once per mark.
 
 #include "markink.h"
+#include "vectorkernels.h"
 
 #include <QRect>
 #include <QtGlobal>
@@ -29,9 +30,6 @@
 #include <climits>
 #include <vector>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 class ColumnCover {
  public:
@@ -180,22 +178,9 @@ class ColumnCover {
     return static_cast<int>(m_marks.size()) - 1;
   }
 
-  // Bit i set where rows[i] < width, for i below count (at most 64). The
-  // vector loop reads whole groups of four, so up to three values past
-  // count are read: m_widest keeps three spare rows for that.
-  static quint64 narrowerRows(const int* rows, int count, int width) {
-    quint64 bits = 0;
-    int i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i w = _mm_set1_epi32(width);
-    for (; i < count; i += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
-      bits |= quint64(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, w)))) << i;
-    }
-#endif
-    for (; i < count; ++i) bits |= quint64(rows[i] < width) << i;
-    return bits & (~quint64{0} >> (64 - count));
-  }
+  // Bit i set where rows[i] < width, for i below count (at most 64);
+  // m_widest keeps three spare rows for the vector form's reads past count.
+  static quint64 narrowerRows(const int* rows, int count, int width) { return rowsNarrowerThan(rows, count, width); }
 
   int m_height;
   int m_rowOffset;
