@@ -20,7 +20,7 @@ ChartLayout ChartView::currentLayout() const {
 
 void ChartView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintChart(p, m_chart, currentLayout(), MarkChoice::Visible, &m_paintCache);
+  m_renderer.paint(p, m_chart, currentLayout());
   if (m_drag == Drag::Zoom) {
     p.setPen(QPen(Qt::black, 0, Qt::DashLine));
     p.drawRect(spanning(m_dragStart, m_dragNow));  // the corners as pressed, whichever way the drag goes

@@ -11,7 +11,7 @@
 
 #include "chartlayout.h"
 #include "chartmodel.h"
-#include "chartpaintcache.h"
+#include "chartpainter.h"
 
 #include <QWidget>
 
@@ -48,5 +48,5 @@ class ChartView : public QWidget {
   QPoint m_dragStart;
   QPoint m_dragNow;
   ChartLayout m_dragLayout;
-  ChartPaintCache m_paintCache;  // kept from one paint to the next
+  ChartRenderer m_renderer;  // keeps its buffers from one paint to the next
 };

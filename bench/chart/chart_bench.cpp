@@ -1,6 +1,5 @@
 #include "benchcharts.h"
 #include "charthittest.h"
-#include "chartpaintcache.h"
 #include "chartpainter.h"
 #include "pointlist.h"
 
@@ -171,10 +170,10 @@ void BM_Redraw(benchmark::State& state) {
   Chart chart;
   fill(setUpChart(chart, kind), n);
   QImage image(kEditorChartSize, QImage::Format_RGB32);
-  ChartPaintCache cache;  // as the chart view keeps one
+  ChartRenderer renderer;  // as the chart view keeps one
   for (auto _ : state) {
     QPainter p(&image);
-    paintChart(p, QRect(QPoint(0, 0), kEditorChartSize), chart, &cache);
+    renderer.paint(p, QRect(QPoint(0, 0), kEditorChartSize), chart);
   }
   state.SetLabel(kindName(kind));
 }
@@ -193,10 +192,10 @@ void BM_RedrawWithoutMarks(benchmark::State& state) {
   s.setMarksVisible(false);
   fill(s, n);
   QImage image(kEditorChartSize, QImage::Format_RGB32);
-  ChartPaintCache cache;  // as the chart view keeps one
+  ChartRenderer renderer;  // as the chart view keeps one
   for (auto _ : state) {
     QPainter p(&image);
-    paintChart(p, QRect(QPoint(0, 0), kEditorChartSize), chart, &cache);
+    renderer.paint(p, QRect(QPoint(0, 0), kEditorChartSize), chart);
   }
   state.SetLabel(kindName(kind));
 }
@@ -239,7 +238,7 @@ void BM_ClickDeleteMillion(benchmark::State& state) {
   QImage image(kEditorChartSize, QImage::Format_RGB32);
   QPainter p(&image);
   const QRect bounds(QPoint(0, 0), kEditorChartSize);
-  ChartPaintCache cache;
+  ChartRenderer renderer;
   std::mt19937 rng(4);
   for (auto _ : state) {
     state.PauseTiming();
@@ -252,7 +251,7 @@ void BM_ClickDeleteMillion(benchmark::State& state) {
     const ChartLayout L = layoutFor(p, bounds, chart);
     const ChartHit hit = hitTest(chart, L, press);
     if (hit) s.deletePoint(hit.index);
-    paintChart(p, bounds, chart, &cache);
+    renderer.paint(p, bounds, chart);
 
     state.PauseTiming();
     s.addPoint(s.count(), 1);  // keep a million

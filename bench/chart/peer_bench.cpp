@@ -152,9 +152,10 @@ void showLaidOut(QWidget& widget, const std::function<bool()>& laidOut) {
 void BM_Plotvane(benchmark::State& state, const PeerCase& c, int n) {
   PlotvaneChart ours(c, n);
   QImage image(kEditorChartSize, QImage::Format_RGB32);
+  ChartRenderer renderer;  // as the chart view keeps one
   for (auto _ : state) {
     QPainter p(&image);
-    paintChart(p, QRect(QPoint(0, 0), kEditorChartSize), ours.chart);
+    renderer.paint(p, QRect(QPoint(0, 0), kEditorChartSize), ours.chart);
   }
   savePicture(state, image, c, n, "plotvane");
 }

@@ -1,5 +1,5 @@
 // Reading and writing a 13 MB RTF of 10^5 paragraphs, each with a bold, an
-// italic and a plain run, Cyrillic included.
+// italic and a plain run, Cyrillic included (generatedrtf.h).
 //
 // ReadRtf is the reader as the editor uses it (bytes -> detached document,
 // ready to show). CursorFloor is Qt's own cost of building the same
@@ -7,6 +7,7 @@
 // cursor in one edit block, whole runs with reused formats; the reader
 // cannot go below it. WriteRtf writes the document back.
 
+#include "generatedrtf.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
@@ -20,41 +21,7 @@
 
 namespace {
 
-constexpr int kParagraphs = 100000;
-
-void appendCyrillic(QByteArray& out, const char16_t* text) {
-  for (const char16_t* c = text; *c; ++c) {
-    if (*c < 0x80) {
-      out += static_cast<char>(*c);
-    } else {
-      // The windows-1251 letters а..я are 0xE0.., А..Я 0xC0..
-      const int fallback = *c >= u'а' && *c <= u'я' ? 0xE0 + (*c - u'а') : 0xC0 + (*c - u'А');
-      out += "\\u" + QByteArray::number(int(*c)) + "\\'" + QByteArray::number(fallback, 16);
-    }
-  }
-}
-
-const QByteArray& generatedRtf() {
-  static const QByteArray rtf = [] {
-    QByteArray out;
-    out.reserve(14 << 20);
-    out += "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\r\n"
-           "{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}{\\f1\\fnil\\fcharset204 Arial;}}\r\n"
-           "{\\colortbl ;\\red255\\green0\\blue0;}\r\n";
-    for (int i = 0; i < kParagraphs; ++i) {
-      out += "\\pard\\plain\\ql{\\f0\\fs24\\b ";
-      appendCyrillic(out, u"Жи");
-      out += " bold}{\\f1\\fs28\\i\\cf1 ";
-      appendCyrillic(out, u"ку");
-      out += " italic}{\\f0\\fs24  plain, line ";
-      out += QByteArray::number(i);
-      out += "}\\par\r\n";
-    }
-    out += "}";
-    return out;
-  }();
-  return rtf;
-}
+constexpr int kParagraphs = kGeneratedParagraphs;
 
 double peakRssMegabytes() {
   rusage usage{};

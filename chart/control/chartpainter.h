@@ -25,6 +25,8 @@
 
 #include <QPainter>
 
+#include <memory>
+
 // The ground of the mark boxes and the colour of the dotted grid, for any
 // drawing that must match the painter's.
 inline constexpr QRgb kChartMarkGround = qRgb(255, 255, 225);
@@ -36,21 +38,37 @@ inline constexpr QRgb kChartGridColor = qRgb(160, 160, 160);
 // pick among them anyway. Its ground and outlines are drawn as ever.
 inline constexpr double kDenseSlicesPerRimPixel = 4;
 
-struct ChartPaintCache;
+struct RenderBuffers;
 
 // The ratio of device pixels to logical ones of a painter that scales the
 // same both ways (and translates); 1 for any other mapping, one to one
 // included, which is painted as it always was.
 double uniformScale(const QPainter& p);
 
-// cache: buffers kept from one paint to the next (see chartpaintcache.h);
-// without one, the paint takes a temporary one.
-void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart, ChartPaintCache* cache = nullptr);
-// Visible leaves out what later marks hide; Every draws every mark in full,
-// first to last: the same picture, slower (tests compare the two).
-enum class MarkChoice { Visible, Every };
-void paintChart(QPainter& painter, const Chart& chart, const ChartLayout& layout,
-                MarkChoice choice = MarkChoice::Visible, ChartPaintCache* cache = nullptr);
+// Paints charts, keeping from one paint to the next the buffers that a
+// paint of many points fills (the marks being judged, the columns of a long
+// line, the mark layer): memory taken fresh for every paint costs more in
+// page faults than the work it holds. The owner of a chart on screen keeps
+// one for as long as it lives. One paint at a time.
+class ChartRenderer {
+ public:
+  ChartRenderer();
+  ~ChartRenderer();
+  ChartRenderer(const ChartRenderer&) = delete;
+  ChartRenderer& operator=(const ChartRenderer&) = delete;
+
+  // The chart within bounds, laid out for the painter's font and device.
+  void paint(QPainter& painter, const QRect& bounds, const Chart& chart);
+  // The chart as laid out already.
+  void paint(QPainter& painter, const Chart& chart, const ChartLayout& layout);
+
+ private:
+  std::unique_ptr<RenderBuffers> m_buffers;
+};
+
+// A one-off paint (a snapshot, a printout), with buffers of its own.
+void paintChart(QPainter& painter, const QRect& bounds, const Chart& chart);
+void paintChart(QPainter& painter, const Chart& chart, const ChartLayout& layout);
 
 // The layout that paintChart uses for this painter's font and device.
 ChartLayout layoutFor(QPainter& painter, const QRect& bounds, const Chart& chart);

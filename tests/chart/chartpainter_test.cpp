@@ -1,4 +1,5 @@
 #include "chartpainter.h"
+#include "chartstages.h"
 
 #include "charthittest.h"
 
@@ -309,7 +310,8 @@ TEST_P(ChartPainterMarks, LeavingOutHiddenMarksKeepsThePicture) {
     image.fill(Qt::darkCyan);
     QPainter p(&image);
     p.setClipRect(c.bounds);
-    paintChart(p, chart, layoutFor(p, c.bounds, chart), choice);
+    RenderBuffers buffers;
+    paintChartStages(p, chart, layoutFor(p, c.bounds, chart), choice, buffers);
     return image;
   };
   const QImage visible = draw(MarkChoice::Visible), every = draw(MarkChoice::Every);

@@ -9,7 +9,7 @@
 #include <tuple>
 
 AxisMarks::AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice,
-                     ChartPaintCache& cache)
+                     MarkBuffers& cache)
     : m_L(L), m_series(chart.series(si)), m_points(m_series.points()),
       m_marks(p, chart, m_series, L.bounds, choice, cache),
       m_arrow(m_series.marksArrowLength()), m_bars(m_series.kind() == SeriesKind::Bar),

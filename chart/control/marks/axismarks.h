@@ -29,7 +29,7 @@
 
 class AxisMarks {
  public:
-  AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice, ChartPaintCache& cache);
+  AxisMarks(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice, MarkBuffers& cache);
 
   // Whether a series painter that walks the columns of the points
   // first..last-1 should hand them over to column().

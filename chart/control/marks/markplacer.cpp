@@ -5,12 +5,12 @@
 #include <cmath>
 
 MarkPlacer::MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds,
-                       MarkChoice choice, ChartPaintCache& cache)
+                       MarkChoice choice, MarkBuffers& cache)
     : m_p(p), m_cache(cache), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
       m_points(series.points()), m_labels(series.points().hasLabels()), m_every(choice == MarkChoice::Every),
       m_bounds(bounds) {
   // The buffers are the cache's, lent for the placer's life (see
-  // ChartPaintCache).
+  // MarkBuffers).
   m_kept.swap(m_cache.keptMarks);
   m_kept.clear();
   m_seen.swap(m_cache.seenMarks);

@@ -22,7 +22,7 @@
 // colour of the first mark that reaches it, which is the last one drawn
 // there in the full picture.
 
-#include "chartpaintcache.h"
+#include "markbuffers.h"
 #include "chartpainter.h"
 #include "columncover.h"
 #include "glyphatlas.h"
@@ -47,7 +47,7 @@ class MarkPlacer {
   // not part of the picture. The placer borrows the cache's buffers while
   // it lives.
   MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds, MarkChoice choice,
-             ChartPaintCache& cache);
+             MarkBuffers& cache);
   ~MarkPlacer();
   MarkPlacer(const MarkPlacer&) = delete;
   MarkPlacer& operator=(const MarkPlacer&) = delete;
@@ -128,7 +128,7 @@ class MarkPlacer {
   static constexpr size_t kCache = size_t{1} << kCacheBits;
 
   QPainter& m_p;
-  ChartPaintCache& m_cache;
+  MarkBuffers& m_cache;
   QLocale m_locale;
   QFontMetrics m_fm;
   MarkSizer m_sizer;

@@ -1,14 +1,13 @@
 #pragma once
 
-// Buffers that one painting of a chart leaves behind for the next.
+// The marks' buffers that one painting of a chart leaves behind for the
+// next, and which marks are drawn.
 //
 // A long series keeps tens of thousands of marks while they are judged, and
 // the mark layer is an image of the chart's size: memory taken fresh for
-// every paint costs more in page faults than judging the marks. The owner
-// of a chart on screen (ChartView) keeps one of these for as long as it
-// lives and passes it to every paint; a one-off paint (a snapshot, a
-// printout) may pass none and gets a temporary one. Only one paint may use
-// a cache at a time.
+// every paint costs more in page faults than judging the marks. The
+// renderer of a chart on screen keeps these for as long as it lives (see
+// ChartRenderer). Only one paint may use them at a time.
 
 #include <QImage>
 #include <QPoint>
@@ -39,7 +38,11 @@ struct SeenMark {
   bool operator==(const SeenMark&) const = default;
 };
 
-struct ChartPaintCache {
+// Visible leaves out what later marks hide; Every draws every mark in full,
+// first to last: the same picture, slower (the tests compare the two).
+enum class MarkChoice { Visible, Every };
+
+struct MarkBuffers {
   std::vector<KeptMark> keptMarks;
   std::vector<SeenMark> seenMarks;
   QImage markLayer;
