@@ -108,78 +108,96 @@ void paintChart(QPainter& painter, const Chart& chart, const ChartLayout& layout
   ChartRenderer().paint(painter, chart, layout);
 }
 
-void paintChartStages(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoice choice, RenderBuffers& buffers) {
-  const CleanVectorState clean;
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
+namespace {
+
+// The panel, the plot's ground, the axes and the frame around the plot.
+void paintFrame(QPainter& p, const Chart& chart, const ChartLayout& L) {
   const QColor panel = chart.panelColor().isValid() ? chart.panelColor() : QGuiApplication::palette().color(QPalette::Button);
   p.fillRect(L.bounds, panel);
-
-  if (L.hasPlot()) {
-    if (chart.backWallFilled()) p.fillRect(L.plotRect, Qt::white);
-    if (L.axesVisible) paintAxes(p, chart, L);
-    if (chart.backWallBorder() || chart.frameVisible()) {
-      // Around the plot, on the pixels next to it: scaled, the bars that
-      // reach the plot's edges meet it.
-      if (DevicePixels::apply(p)) {
-        DevicePixels(p).outline(L.plotRect.adjusted(-1, -1, 1, 1));
-      } else {
-        p.setPen(QPen(Qt::black, 0));
-        p.drawRect(L.plotRect.adjusted(-1, -1, 0, 0));
-      }
-    }
-
-    for (int si = 0; si < chart.seriesCount(); ++si) {
-      const ChartSeries& s = chart.series(si);
-      if (!s.isActive() || s.count() == 0) continue;
-      p.save();
-      if (chart.clipPoints()) p.setClipRect(L.plotRect);
-      // Marks go on top of their own series; those of bars, lines and
-      // areas are chosen while the series is drawn. Bars, lines and areas
-      // need the axes: without them they are not drawn at all. No default:
-      // a new kind must say here how it is drawn.
-      std::optional<AxisMarks> marks;
-      auto axisMarks = [&]() -> AxisMarks* {
-        if (s.marksVisible()) marks.emplace(p, chart, L, si, choice, buffers.marks);
-        return marks ? &*marks : nullptr;
-      };
-      switch (s.kind()) {
-        case SeriesKind::Bar:
-          if (L.axesVisible) paintBars(p, chart, L, si, axisMarks(), buffers.bars);
-          break;
-        case SeriesKind::Line:
-        case SeriesKind::Area:
-          if (L.axesVisible) paintLineOrArea(p, chart, L, si, axisMarks(), buffers.lines);
-          break;
-        case SeriesKind::Pie:
-          paintPie(p, chart, L, si, choice, buffers.marks, buffers.pies);
-          break;
-      }
-      // Marks are not held to the plot: they may stand over the axes and
-      // the margins, within the chart's own bounds.
-      if (marks) {
-        p.setClipRect(L.bounds);
-        marks->draw();
-      }
-      p.restore();
+  if (!L.hasPlot()) return;
+  if (chart.backWallFilled()) p.fillRect(L.plotRect, Qt::white);
+  if (L.axesVisible) paintAxes(p, chart, L);
+  if (chart.backWallBorder() || chart.frameVisible()) {
+    // Around the plot, on the pixels next to it: scaled, the bars that
+    // reach the plot's edges meet it.
+    if (DevicePixels::apply(p)) {
+      DevicePixels(p).outline(L.plotRect.adjusted(-1, -1, 1, 1));
+    } else {
+      p.setPen(QPen(Qt::black, 0));
+      p.drawRect(L.plotRect.adjusted(-1, -1, 0, 0));
     }
   }
+}
 
+// One series and its marks, which go on top of it. Those of bars, lines
+// and areas are judged while the series is reduced (its pixel columns are
+// handed over on the way); a pie judges its own. Bars, lines and areas need
+// the axes: without them they are not drawn at all. No default: a new kind
+// must say here how it is drawn.
+void paintSeries(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice,
+                 RenderBuffers& buffers) {
+  const ChartSeries& s = chart.series(si);
+  std::optional<AxisMarks> marks;
+  auto axisMarks = [&]() -> AxisMarks* {
+    if (s.marksVisible()) marks.emplace(p, chart, L, si, choice, buffers.marks);
+    return marks ? &*marks : nullptr;
+  };
+  switch (s.kind()) {
+    case SeriesKind::Bar:
+      if (!L.axesVisible) break;
+      reduceBars(chart, L, si, axisMarks(), buffers.bars);
+      drawBars(p, s, buffers.bars);
+      break;
+    case SeriesKind::Line:
+    case SeriesKind::Area:
+      if (!L.axesVisible) break;
+      clearVectorUpperState();  // the line's reduce stage starts
+      paintLineOrArea(p, chart, L, si, axisMarks(), buffers.lines);
+      break;
+    case SeriesKind::Pie:
+      paintPie(p, chart, L, si, choice, buffers.marks, buffers.pies);
+      break;
+  }
+  if (!marks) return;
+  marks->finish();
+  // Marks are not held to the plot: they may stand over the axes and the
+  // margins, within the chart's own bounds.
+  p.setClipRect(L.bounds);
+  marks->draw();
+}
+
+// Centred over the plot; a line wider than the plot runs on over the axes
+// and margins and is cut only at the chart's edge.
+void paintTitle(QPainter& p, const Chart& chart, const ChartLayout& L) {
   const QStringList title = chart.titleLines();
-  if (!title.isEmpty()) {
-    p.setPen(Qt::black);
-    const int h = QFontMetrics(p.font(), p.device()).height();
-    const int left = L.hasPlot() ? L.plotRect.left() : L.inner.left();
-    const int width = L.hasPlot() ? L.plotRect.width() : L.inner.width();
-    // Centred over the plot; a line wider than the plot runs on over the
-    // axes and margins and is cut only at the chart's edge.
+  if (title.isEmpty()) return;
+  p.setPen(Qt::black);
+  const int h = QFontMetrics(p.font(), p.device()).height();
+  const int left = L.hasPlot() ? L.plotRect.left() : L.inner.left();
+  const int width = L.hasPlot() ? L.plotRect.width() : L.inner.width();
+  p.save();
+  p.setClipRect(L.bounds);
+  for (qsizetype i = 0; i < title.size(); ++i)
+    p.drawText(QRect(left, L.titleRect.top() + static_cast<int>(i) * h, width, h),
+               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, title[i]);
+  p.restore();
+}
+
+}  // namespace
+
+void paintChartStages(QPainter& p, const Chart& chart, const ChartLayout& L, MarkChoice choice, RenderBuffers& buffers) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  paintFrame(p, chart, L);
+  for (int si = 0; L.hasPlot() && si < chart.seriesCount(); ++si) {
+    const ChartSeries& s = chart.series(si);
+    if (!s.isActive() || s.count() == 0) continue;
     p.save();
-    p.setClipRect(L.bounds);
-    for (qsizetype i = 0; i < title.size(); ++i)
-      p.drawText(QRect(left, L.titleRect.top() + static_cast<int>(i) * h, width, h),
-                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, title[i]);
+    if (chart.clipPoints()) p.setClipRect(L.plotRect);
+    paintSeries(p, chart, L, si, choice, buffers);
     p.restore();
   }
+  paintTitle(p, chart, L);
   paintLegend(p, chart, L);
   p.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "pixelcolumns.h"
 #include "pixelrows.h"
+#include "vectorstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,15 +137,17 @@ std::pair<double, double> AxisMarks::judgeRun(int begin, int end, int ax) {
   return {lo, hi};
 }
 
-void AxisMarks::draw() {
+void AxisMarks::finish() {
+  clearVectorUpperState();  // the series was drawn just before: Qt's raster code ran
   if (m_fed)
     judgeColumns(m_judgedFirst, m_first);  // the points left of those handed over
   else if (m_byColumn)
     judgeColumns(m_judgedFirst, m_judgedLast);
   else
     offerAll(m_judgedFirst, m_judgedLast);
-  m_marks.draw();
 }
+
+void AxisMarks::draw() { m_marks.draw(); }
 
 // Judges a mark of the current column not yet known to be covered. Kept out
 // of line, so that the scan over the column's points stays small enough to

@@ -41,7 +41,9 @@ class AxisMarks {
   // read on the way, so that a line painter need not read them again.
   std::pair<double, double> column(int begin, int end, int column);
 
-  // Judges whatever was not handed over, then draws the marks.
+  // Judges whatever was not handed over: the marks' reduce stage ends here.
+  void finish();
+  // Draws the marks that show.
   void draw();
 
  private:

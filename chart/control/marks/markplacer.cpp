@@ -34,6 +34,9 @@ void MarkPlacer::paintAsJudged() {
   m_layer.fill(Qt::transparent);
   m_layerBits = reinterpret_cast<QRgb*>(m_layer.bits());
   m_layerStride = m_layer.bytesPerLine() / qsizetype(sizeof(QRgb));
+  // The glyphs are drawn by Qt's raster code: before judging starts, so
+  // that judging runs on arithmetic of its own alone.
+  atlas();
 }
 
 void MarkPlacer::paintColumn(ColumnCover& ink, int column) {
