@@ -3,6 +3,7 @@
 #include "aliasedfill.h"
 #include "markplacer.h"
 #include "pointcolors.h"
+#include "vectorkernels.h"
 #include "vectorstate.h"
 
 #include <QTransform>
@@ -52,12 +53,12 @@ double sumSizes(const PointList& points, std::vector<double>& angles) {
   return sum;
 }
 
-// The running sums turned into angles, in a pass of their own that keeps
-// the divisions out of the other loops' way.
+// The running sums turned into angles, sum / total * 2 * pi, in a pass of
+// their own that keeps the divisions out of the other loops' way and does
+// them two at a time. Doubling is exact, so multiplying by 2 * pi at once
+// rounds as multiplying by 2 and then by pi.
 void sumsToAngles(std::vector<double>& angles, double total) {
-  double* const a = angles.data();
-  const size_t n = angles.size();
-  for (size_t k = 1; k < n; ++k) a[k] = a[k] / total * 2 * std::numbers::pi;
+  divideAndScale(angles.data() + 1, static_cast<int>(angles.size()) - 1, total, 2 * std::numbers::pi);
 }
 
 // The rasterizer puts a polygon's corners on a grid of 1/64 pixel. A thin
