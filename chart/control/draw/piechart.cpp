@@ -81,10 +81,7 @@ bool oneGridPoint(QPointF a, QPointF b) {
 // follow; its rim points are the last ones added.
 class WedgeList {
  public:
-  WedgeList(const PieFrame& frame, PieBuffers& out) : m_c(frame.centre), m_r(frame.radius), m_out(out) {
-    out.points.clear();
-    out.wedges.clear();
-  }
+  WedgeList(const PieFrame& frame, PieBuffers& out) : m_c(frame.centre), m_r(frame.radius), m_out(out) {}
 
   QPointF rim(double a) const { return QPointF(m_c.x() + m_r * std::cos(a), m_c.y() - m_r * std::sin(a)); }
 
@@ -280,7 +277,6 @@ class ArrowRuns {
 };
 
 void reduceArrows(const PieFrame& frame, double arrowLength, PieBuffers& out) {
-  out.arrows.clear();
   ArrowRuns runs(out.angles, frame, arrowLength);
   for (int i = static_cast<int>(out.angles.size()) - 2; i >= 0;) {
     const PieArrow arrow = runs.of(i);
@@ -300,9 +296,7 @@ class MarkPruner {
  public:
   MarkPruner(const MarkPlacer& marks, MarkChoice choice, PieBuffers& out)
       : m_marks(marks), m_hiding(choice == MarkChoice::Visible), m_bounded(!marks.hasLabels()),
-        m_run(out.arrows.data()), m_out(out.marks) {
-    m_out.clear();
-  }
+        m_run(out.arrows.data()), m_out(out.marks) {}
 
   // The mark of slice i, the slices after it taken already.
   void take(int i, double value) {
@@ -368,6 +362,7 @@ bool reducePie(const ChartSeries& s, const PieFrame& frame, const MarkPlacer* ma
   // What ran before (the panel, the series before this one) ran Qt's raster
   // code: see vectorstate.h.
   clearVectorUpperState();
+  // Emptied first: the stages below only add.
   out.points.clear();
   out.wedges.clear();
   out.arrows.clear();
