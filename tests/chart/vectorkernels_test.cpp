@@ -4,7 +4,8 @@
 // round every value to the same row, at the edges of the band and at the
 // limits of the rounding bias as well; the folds must pass over NaN and
 // keep the infinities wherever the vector loop or its tail meets them; the
-// row masks must hold at every count and at the edges of the int range.
+// row masks must hold at every count and at the edges of the int range; the
+// division and scaling must round each value as the plain expression does.
 
 #include "pixelrows.h"
 #include "vectorkernels.h"
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +147,36 @@ TEST(FoldExtremes, SumsAgreeToTheBitWithTheTwin) {
     EXPECT_EQ(sum, twinSum);
     EXPECT_EQ(lo, twinLo);
     EXPECT_EQ(hi, twinHi);
+  }
+}
+
+// Divided and scaled to the bit as the plain expression gives it, at every
+// length around the vector loop's four, with the odd values (NaN, the
+// infinities, zeros of either sign, the smallest and the largest) at every
+// place, over divisors and factors that overflow, underflow and give NaN.
+TEST(DivideAndScale, VectorAndTwinRoundAsThePlainExpression) {
+  const double odds[] = {kNaN, kInf, -kInf, 0.0, -0.0, std::numeric_limits<double>::denorm_min(),
+                         std::numeric_limits<double>::min(), std::numeric_limits<double>::max(), 1.0 / 3};
+  const std::pair<double, double> scales[] = {{3, 2 * 3.141592653589793}, {7e-310, 0.1}, {1e-300, 1e300},
+                                              {kInf, 1}, {0.0, -1}, {-2.5, 1e-320}, {kNaN, 1}};
+  for (const auto& [divisor, factor] : scales) {
+    for (const double odd : odds) {
+      for (int n = 0; n <= 11; ++n) {
+        for (int at = 0; at < std::max(n, 1); ++at) {
+          SCOPED_TRACE(testing::Message() << odd << " at " << at << " of " << n << ", / " << divisor << " * " << factor);
+          std::vector<double> values;
+          for (int i = 0; i < n; ++i) values.push_back(i == at ? odd : std::sin(i + 1) * 1e3);
+          std::vector<double> vector = values, twin = values;
+          divideAndScale(vector.data(), n, divisor, factor);
+          divideAndScaleScalar(twin.data(), n, divisor, factor);
+          for (int i = 0; i < n; ++i) {
+            const double plain = values[size_t(i)] / divisor * factor;
+            EXPECT_EQ(std::bit_cast<quint64>(vector[size_t(i)]), std::bit_cast<quint64>(plain)) << i;
+            EXPECT_EQ(std::bit_cast<quint64>(twin[size_t(i)]), std::bit_cast<quint64>(plain)) << i;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -126,3 +126,23 @@ quint64 rowsNarrowerThanScalar(const int* rows, int count, int width) {
   for (int i = 0; i < count; ++i) bits |= quint64(rows[i] < width) << i;
   return bits;
 }
+
+void divideAndScale(double* values, int n, double divisor, double factor) {
+#ifdef CHART_KERNELS_SSE2
+  // Two registers a time: the divisions, not the loads, set the pace.
+  int k = 0;
+  const __m128d d = _mm_set1_pd(divisor), f = _mm_set1_pd(factor);
+  for (; k + 4 <= n; k += 4) {
+    const __m128d a = _mm_loadu_pd(values + k), b = _mm_loadu_pd(values + k + 2);
+    _mm_storeu_pd(values + k, _mm_mul_pd(_mm_div_pd(a, d), f));
+    _mm_storeu_pd(values + k + 2, _mm_mul_pd(_mm_div_pd(b, d), f));
+  }
+  divideAndScaleScalar(values + k, n - k, divisor, factor);
+#else
+  divideAndScaleScalar(values, n, divisor, factor);
+#endif
+}
+
+void divideAndScaleScalar(double* values, int n, double divisor, double factor) {
+  for (int k = 0; k < n; ++k) values[k] = values[k] / divisor * factor;
+}

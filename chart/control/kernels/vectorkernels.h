@@ -27,3 +27,9 @@ void foldExtremesAndAbsSumScalar(const double* ys, int n, double& lo, double& hi
 // groups of four: up to three values past count must be readable.
 quint64 rowsNarrowerThan(const int* rows, int count, int width);
 quint64 rowsNarrowerThanScalar(const int* rows, int count, int width);
+
+// values[k] = values[k] / divisor * factor for k below n. Each division and
+// multiplication is rounded as the scalar one rounds it, lane by lane, so
+// the vector form gives the plain loop's results to the bit.
+void divideAndScale(double* values, int n, double divisor, double factor);
+void divideAndScaleScalar(double* values, int n, double divisor, double factor);
