@@ -6,17 +6,16 @@
 // over a million points was measured six times slower), until the state is
 // cleared.
 //
-// Clearing it once at the entry of painting is not enough: the painter's own
-// calls in the middle of painting dirty it again (a single guard at the
-// entry left a million one-pixel bars a fifth slower). So it is cleared
-// where a long stretch of our own arithmetic starts after Qt's raster code:
-// - at the entry of paintChart and of hitTest;
-// - before each run that forEachColumnFromRight hands over (the series
-//   painters fill between runs, and the marks judge each run in a vector
-//   loop);
-// - at the entry of paintPie, which walks every slice after the panel and
-//   the earlier series are drawn;
-// - before each kept mark that MarkPlacer::draw draws.
+// So the chart control keeps its own arithmetic apart from Qt's raster code
+// and clears the state where the two meet, which the structure of drawing
+// fixes rather than a list kept by hand: every series is drawn as a reduce
+// stage (our loops over the points, no painter call) followed by a draw
+// stage (painter calls over the reduced data), and every reduce stage
+// starts with a clear (reduceBars, the line's and the pie's reduce, and
+// AxisMarks::finish, the marks' own stage). Outside drawing, the hit test
+// clears at its entry. The one draw stage that runs loops of its own
+// between painter calls, MarkPlacer::draw (each kept mark's glyphs), clears
+// before each mark.
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 
