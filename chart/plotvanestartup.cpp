@@ -6,6 +6,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "application.h"
 #include "errors.h"
 #include "plotvaneicon.h"
 #include "programicon.h"
@@ -13,6 +14,11 @@
 #include <QApplication>
 
 void startPlotvane() {
+  startPlotvaneChooser();
+  createPlotvaneEditors();
+}
+
+void startPlotvaneChooser() {
   setProgramTitle(QStringLiteral("Plotvanes"));
   QApplication::setApplicationName(QStringLiteral("Plotvanes"));
   // The desktop links the windows to the installed plotvane.desktop entry;
@@ -24,11 +30,22 @@ void startPlotvane() {
   // window went away.
   QApplication::setQuitOnLastWindowClosed(false);
   Form2 = new TForm2;
+}
+
+void createPlotvaneEditors() {
+  if (Form1)
+    return;
   Form1 = new TForm1;
   Form3 = new TForm3;
   Form4 = new TForm4;
   Form6 = new TForm6;
   Form5 = new TForm5;
+}
+
+void showPlotvane() {
+  startPlotvaneChooser();
+  Form2->show();
+  afterFirstExposed(Form2, createPlotvaneEditors);
 }
 
 void shutDownPlotvane() {
