@@ -11,8 +11,9 @@
 // and its windows gone before the next start.
 //
 // Without DISPLAY the benchmark starts its own Xvfb (on the first free
-// display, -displayfd) and stops it at the end. There is no window manager,
-// so a map is reported as soon as the program asks for it.
+// display, -displayfd), without DBUS_SESSION_BUS_ADDRESS its own session
+// bus, and stops them at the end. There is no window manager, so a map is
+// reported as soon as the program asks for it.
 //
 //   startup_bench [--rounds=15] [--bare=PATH] [--program=NAME=PATH]...
 //
@@ -23,7 +24,9 @@
 // One benchmark, Rounds, with one iteration per round (manual time: the
 // round's total). Counters per program: <name>_ms, the median time to the
 // first window, and <name>_x, that median over the bare window's. A table
-// with the median, the fastest and the slowest run of each goes to stderr.
+// with the median, the fastest and the slowest run of each goes to stderr,
+// with the median CPU time the program used (all its threads, to the kill):
+// on a busy machine that moves less than the time on the clock.
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -41,6 +44,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +58,8 @@ using Clock = std::chrono::steady_clock;
 struct Program {
   std::string name;
   std::string path;
-  std::vector<double> seconds;  // one per round
+  std::vector<double> seconds;     // one per round
+  std::vector<double> cpuSeconds;  // the program's own CPU time, all threads, to the kill
 };
 
 std::vector<Program> programs;  // the bare window first
@@ -105,6 +110,53 @@ void stopXvfb() {
     kill(xserverPid, SIGTERM);
     waitpid(xserverPid, nullptr, 0);
     xserverPid = 0;
+  }
+}
+
+pid_t sessionBusPid = 0;
+
+// Starts a session bus and points DBUS_SESSION_BUS_ADDRESS at it. A user's
+// programs find one; without it each program would start dbus-launch to
+// look for one.
+bool startSessionBus() {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  const pid_t pid = fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
+    const std::string fd = "--print-address=" + std::to_string(fds[1]);
+    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string address;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    address += c;
+  close(fds[0]);
+  if (address.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  sessionBusPid = pid;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  return true;
+}
+
+void stopSessionBus() {
+  if (sessionBusPid > 0) {
+    kill(sessionBusPid, SIGTERM);
+    waitpid(sessionBusPid, nullptr, 0);
+    sessionBusPid = 0;
   }
 }
 
@@ -205,8 +257,14 @@ class MapWatcher {
 MapWatcher* watcher = nullptr;
 
 // Starts the program, waits for its first window, kills it. Seconds from
-// the fork to the map; a negative value when no window came.
-double timeToFirstWindow(const Program& program) {
+// the fork to the map (a negative value when no window came) and the CPU
+// time the program used.
+struct Run {
+  double seconds = -1;
+  double cpuSeconds = 0;
+};
+
+Run timeToFirstWindow(const Program& program) {
   std::vector<std::string> env = programEnvironment();
   std::vector<char*> envp;
   for (std::string& e : env)
@@ -219,7 +277,7 @@ double timeToFirstWindow(const Program& program) {
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid < 0)
-    return -1;
+    return {};
   if (pid == 0) {
     if (chdir(workDir.c_str()) != 0)
       _exit(126);
@@ -234,14 +292,16 @@ double timeToFirstWindow(const Program& program) {
   Clock::time_point mapped;
   const xcb_window_t window = watcher->waitForMap(start + std::chrono::seconds(30), &mapped);
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
   if (!window)
-    return -1;
+    return {};
   // The server drops a killed client's windows once it sees the connection
   // closed; the next program starts on a quiet server.
   watcher->waitForDestroy(window, Clock::now() + std::chrono::seconds(5));
   usleep(50 * 1000);
-  return std::chrono::duration<double>(mapped - start).count();
+  const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return {std::chrono::duration<double>(mapped - start).count(), cpu(usage.ru_utime) + cpu(usage.ru_stime)};
 }
 
 double median(std::vector<double> v) {
@@ -251,8 +311,10 @@ double median(std::vector<double> v) {
 }
 
 void Rounds(benchmark::State& state) {
-  for (Program& p : programs)
+  for (Program& p : programs) {
     p.seconds.clear();
+    p.cpuSeconds.clear();
+  }
   // One round unrecorded: the programs and libraries into the page cache,
   // font caches read once.
   for (const Program& p : programs)
@@ -262,27 +324,31 @@ void Rounds(benchmark::State& state) {
     double total = 0;
     for (size_t k = 0; k < programs.size(); ++k) {
       Program& p = programs[(k + size_t(round)) % programs.size()];
-      const double s = timeToFirstWindow(p);
-      if (s < 0) {
+      const Run run = timeToFirstWindow(p);
+      if (run.seconds < 0) {
         state.SkipWithError(("no window from " + p.path).c_str());
         return;
       }
-      p.seconds.push_back(s);
-      total += s;
+      p.seconds.push_back(run.seconds);
+      p.cpuSeconds.push_back(run.cpuSeconds);
+      total += run.seconds;
     }
     state.SetIterationTime(total);
     ++round;
   }
   const double bare = median(programs.front().seconds);
-  std::fprintf(stderr, "%-24s %9s %9s %9s %7s\n", "program", "median_ms", "min_ms", "max_ms", "x_bare");
+  const double bareCpu = median(programs.front().cpuSeconds);
+  std::fprintf(stderr, "%-16s %9s %7s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "min_ms", "max_ms",
+               "cpu_med_ms", "cpu_x");
   for (const Program& p : programs) {
     const double m = median(p.seconds);
+    const double cpu = median(p.cpuSeconds);
     state.counters[p.name + "_ms"] = m * 1e3;
     if (&p != &programs.front())
       state.counters[p.name + "_x"] = m / bare;
-    std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %7.2f\n", p.name.c_str(), m * 1e3,
+    std::fprintf(stderr, "%-16s %9.1f %7.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
                  *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
-                 *std::max_element(p.seconds.begin(), p.seconds.end()) * 1e3, m / bare);
+                 *std::max_element(p.seconds.begin(), p.seconds.end()) * 1e3, cpu * 1e3, cpu / bareCpu);
   }
 }
 
@@ -304,16 +370,16 @@ bool parseOptions(int& argc, char** argv) {
       const size_t eq = value.find('=');
       if (eq == std::string::npos || eq == 0)
         return false;
-      extra.push_back({value.substr(0, eq), value.substr(eq + 1), {}});
+      extra.push_back({value.substr(0, eq), value.substr(eq + 1), {}, {}});
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
-  programs = {{"bare", bare, {}},
-              {"calculator", STARTUP_CALCULATOR, {}},
-              {"plotvane", STARTUP_PLOTVANE, {}},
-              {"quillmark", STARTUP_QUILLMARK, {}}};
+  programs = {{"bare", bare, {}, {}},
+              {"calculator", STARTUP_CALCULATOR, {}, {}},
+              {"plotvane", STARTUP_PLOTVANE, {}, {}},
+              {"quillmark", STARTUP_QUILLMARK, {}, {}}};
   programs.insert(programs.end(), extra.begin(), extra.end());
   for (const Program& p : programs) {
     if (access(p.path.c_str(), X_OK) != 0) {
@@ -361,6 +427,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !startSessionBus())
+    std::fprintf(stderr, "startup_bench: no session bus; each program looks for one\n");
   int status = 0;
   {
     MapWatcher mapWatcher;
@@ -383,6 +451,7 @@ int main(int argc, char** argv) {
       watcher = nullptr;
     }
   }
+  stopSessionBus();
   stopXvfb();
   removeFolders();
   return status;
