@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <future>
+
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("Calculator"));
   app.setApplicationVersion(QStringLiteral(CALCULATOR_FILE_VERSION));
@@ -18,10 +20,13 @@ int main(int argc, char** argv) {
   app.setProperty("productName", QStringLiteral(CALCULATOR_PRODUCT_NAME));
   app.setProperty("description", QString::fromUtf8(CALCULATOR_DESCRIPTION));
   app.setDesktopFileName(QStringLiteral("calculator"));
-  app.setWindowIcon(QIcon(QPixmap::fromImage(calculatorIcon())));
+  // Drawn on a thread of its own while the main window is made (a painter
+  // begins with the application's font: not before the application exists).
+  auto icon = std::async(std::launch::async, [] { return calculatorIcon(); });
 
   TForm1 form1;
   Form1 = &form1;
+  app.setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
   form1.show();
   // The about window (a child of the main window, destroyed with it) is made
   // while the user already sees the calculator; the "?" button that shows it

@@ -19,17 +19,19 @@ void startPlotvane() {
 }
 
 void startPlotvaneChooser() {
+  // Drawn while the chooser is made.
+  auto iconPictures = drawProgramIconAhead(plotvaneIcon);
   setProgramTitle(QStringLiteral("Plotvanes"));
   QApplication::setApplicationName(QStringLiteral("Plotvanes"));
-  // The desktop links the windows to the installed plotvane.desktop entry;
-  // no window has an icon of its own, they all show the program's.
-  QApplication::setDesktopFileName(QStringLiteral("plotvane"));
-  QApplication::setWindowIcon(programWindowIcon(plotvaneIcon));
   // The program ends only as its windows say (the chooser, its "Cancel", or
   // the bar, line or pie editor's close box), never because the last
   // window went away.
   QApplication::setQuitOnLastWindowClosed(false);
   Form2 = new TForm2;
+  // The desktop links the windows to the installed plotvane.desktop entry;
+  // no window has an icon of its own, they all show the program's.
+  QApplication::setDesktopFileName(QStringLiteral("plotvane"));
+  QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
 }
 
 void createPlotvaneEditors() {
