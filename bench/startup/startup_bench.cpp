@@ -17,6 +17,11 @@
 //
 //   startup_bench [--rounds=15] [--bare=PATH] [--program=NAME=PATH]...
 //
+// On a machine busy with other work the times on the clock spread over
+// tens of milliseconds; run as root under `chrt -f 10`, the benchmark, its
+// X server, its bus and the programs are scheduled ahead of that work (the
+// policy is inherited) and the spread shrinks to a few milliseconds.
+//
 // --program adds a program to the rounds (another build of one of the
 // programs, to compare before and after in the same run); the default set
 // is the bare window, calculator, Plotvane and Quillmark of this build.
