@@ -30,8 +30,10 @@
 // round's total). Counters per program: <name>_ms, the median time to the
 // first window, and <name>_x, that median over the bare window's. A table
 // with the median, the fastest and the slowest run of each goes to stderr,
-// with the median CPU time the program used (all its threads, to the kill):
-// on a busy machine that moves less than the time on the clock.
+// with the median of each run's ratio to the bare window's run of the same
+// round (x_round) and the median CPU time the program used (all its
+// threads, to the kill): on a busy machine those move less than the time on
+// the clock.
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -341,18 +343,24 @@ void Rounds(benchmark::State& state) {
     state.SetIterationTime(total);
     ++round;
   }
-  const double bare = median(programs.front().seconds);
+  const std::vector<double>& bareSeconds = programs.front().seconds;
+  const double bare = median(bareSeconds);
   const double bareCpu = median(programs.front().cpuSeconds);
-  std::fprintf(stderr, "%-16s %9s %7s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "min_ms", "max_ms",
-               "cpu_med_ms", "cpu_x");
+  std::fprintf(stderr, "%-16s %9s %7s %9s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "x_round",
+               "min_ms", "max_ms", "cpu_med_ms", "cpu_x");
   for (const Program& p : programs) {
     const double m = median(p.seconds);
     const double cpu = median(p.cpuSeconds);
+    // Each run against the bare window's run of the same round: a load
+    // that comes and goes between rounds cancels out.
+    std::vector<double> perRound;
+    for (size_t r = 0; r < p.seconds.size(); ++r)
+      perRound.push_back(p.seconds[r] / bareSeconds[r]);
     state.counters[p.name + "_ms"] = m * 1e3;
     if (&p != &programs.front())
       state.counters[p.name + "_x"] = m / bare;
-    std::fprintf(stderr, "%-16s %9.1f %7.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
-                 *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
+    std::fprintf(stderr, "%-16s %9.1f %7.2f %9.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
+                 median(perRound), *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
                  *std::max_element(p.seconds.begin(), p.seconds.end()) * 1e3, cpu * 1e3, cpu / bareCpu);
   }
 }
