@@ -19,9 +19,9 @@
 namespace {
 
 // Loads the font configuration of the system's font library (fontconfig:
-// some hundred configuration files and its font caches, the larger part of
-// the first text measurement) on a thread of its own while the toolkit
-// starts, which takes longer. The library is the toolkit's own, found in the
+// some hundred configuration files and its font caches, most of the time
+// the first text measurement takes) on a thread of its own while the
+// toolkit starts, which takes longer. The library is the toolkit's own, found in the
 // running program rather than linked; where the toolkit uses none, nothing
 // is done.
 std::thread fontConfigurationLoader;
