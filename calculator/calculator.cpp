@@ -1,5 +1,6 @@
 // Start-up: the application and its title, the main window (which owns the
-// calculator engine), the hidden about window, then the event loop.
+// calculator engine) shown, the hidden about window once the main window is
+// on the screen, then the event loop.
 
 #include "aboutCalculator.h"
 #include "application.h"
@@ -10,6 +11,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <future>
+
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("Calculator"));
   app.setApplicationVersion(QStringLiteral(CALCULATOR_FILE_VERSION));
@@ -17,16 +20,22 @@ int main(int argc, char** argv) {
   app.setProperty("productName", QStringLiteral(CALCULATOR_PRODUCT_NAME));
   app.setProperty("description", QString::fromUtf8(CALCULATOR_DESCRIPTION));
   app.setDesktopFileName(QStringLiteral("calculator"));
-  app.setWindowIcon(QIcon(QPixmap::fromImage(calculatorIcon())));
+  // Drawn on a thread of its own while the main window is made (a painter
+  // begins with the application's font: not before the application exists).
+  auto icon = std::async(std::launch::async, [] { return calculatorIcon(); });
 
   TForm1 form1;
   Form1 = &form1;
-  TAboutBox aboutBox(&form1);
-  AboutBox = &aboutBox;
-  // The about window belongs to the main window: closing the main window
-  // ends the program even while the about window is shown.
-  aboutBox.setAttribute(Qt::WA_QuitOnClose, false);
-
+  app.setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
   form1.show();
+  // The about window (a child of the main window, destroyed with it) is made
+  // while the user already sees the calculator; the "?" button that shows it
+  // cannot be pressed before.
+  afterFirstExposed(&form1, [&form1] {
+    AboutBox = new TAboutBox(&form1);
+    // The about window belongs to the main window: closing the main window
+    // ends the program even while the about window is shown.
+    AboutBox->setAttribute(Qt::WA_QuitOnClose, false);
+  });
   return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "application.h"
 #include "chartkindspicture.h"
 #include "errors.h"
+#include "plotvanestartup.h"
 #include "taborder.h"
 #include "widgets.h"
 
@@ -126,6 +127,9 @@ QWidget* editorOfKind(int index) {
 }
 
 void TForm2::Button1Click(QObject*) {
+  // The editors are made once the chooser is on the screen; a press that
+  // comes before that makes them now.
+  createPlotvaneEditors();
   QWidget* editor = editorOfKind(ComboBox1->currentIndex());
   if (!editor)
     return;

@@ -5,10 +5,47 @@
 
 #include <QFont>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
-Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
+
+#include <thread>
+
+namespace {
+
+// Loads the font configuration of the system's font library (fontconfig:
+// some hundred configuration files and its font caches, most of the time
+// the first text measurement takes) on a thread of its own while the
+// toolkit starts, which takes longer. The library is the toolkit's own, found in the
+// running program rather than linked; where the toolkit uses none, nothing
+// is done.
+std::thread fontConfigurationLoader;
+
+// Starts the loader before QApplication's constructor (as its arguments are
+// worked out) and hands the argument count on.
+int& startLoadingFontConfiguration(int& argc) {
+#if defined(Q_OS_LINUX)
+  using Init = int (*)();
+  if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+    fontConfigurationLoader = std::thread(init);
+#endif
+  return argc;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv, const QString& title)
+    : QApplication(startLoadingFontConfiguration(argc), argv) {
+  // The toolkit and the loader would each load the whole configuration if
+  // they asked at once (the library keeps whichever is ready first): the
+  // loader is done before any text is measured.
+  if (fontConfigurationLoader.joinable())
+    fontConfigurationLoader.join();
   setProgramTitle(title);
   setApplicationName(title);
   installToolkitTranslation(QLocale::system());
@@ -63,4 +100,40 @@ void useDesignLook(QWidget* window) {
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   window->setPalette(pal);
   window->setAutoFillBackground(true);
+}
+
+namespace {
+
+// Watches the window system's window behind a widget for its first expose.
+// The widget paints and flushes while that event is delivered, so the work
+// queued from here runs only after the first picture has gone out.
+class FirstExposeWatcher : public QObject {
+ public:
+  // Owned by the widget: gone with it, and the work with it.
+  FirstExposeWatcher(QWidget* widget, std::function<void()> work) : QObject(widget), m_work(std::move(work)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, parent(), [work = std::move(m_work)] { work(); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> m_work;
+};
+
+}  // namespace
+
+void afterFirstExposed(QWidget* window, std::function<void()> work) {
+  window->winId();  // the window system's window exists from here on
+  QWindow* handle = window->windowHandle();
+  if (handle->isExposed()) {
+    QTimer::singleShot(0, window, std::move(work));
+    return;
+  }
+  handle->installEventFilter(new FirstExposeWatcher(window, std::move(work)));
 }

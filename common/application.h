@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <functional>
+
 class Application : public QApplication {
   Q_OBJECT
  public:
@@ -32,3 +34,9 @@ bool installToolkitTranslation(const QLocale& locale);
 // Gives a window the look its controls were placed for: the design font
 // (8 points, 11 pixels) and a background in the button-face colour.
 void useDesignLook(QWidget* window);
+
+// Runs work from the event loop once the window (shown, or about to be) has
+// been exposed and painted for the first time: start-up builds what its first
+// window does not need (windows created hidden) after the user already sees
+// that window. Nothing runs if the window is destroyed first.
+void afterFirstExposed(QWidget* window, std::function<void()> work);

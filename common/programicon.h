@@ -1,8 +1,9 @@
 #pragma once
 
 // A program icon drawn in code at any square size: the application's window
-// icon made of it, and the build tool's main that writes it into an icon
-// theme's folders for installation.
+// icon made of it (drawn, if the program likes, on a thread of its own), and
+// the build tool's main that writes it into an icon theme's folders for
+// installation.
 
 #include <QDir>
 #include <QIcon>
@@ -12,16 +13,38 @@
 #include <QString>
 
 #include <cstdio>
+#include <future>
 
 using IconDrawing = QImage (*)(int side);
 
-// The icon at the sizes window managers and task bars pick from. Needs the
-// QGuiApplication (pixmaps).
-inline QIcon programWindowIcon(IconDrawing draw) {
+// The sizes window managers and task bars pick from.
+inline constexpr int kProgramIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+inline QList<QImage> programIconPictures(IconDrawing draw) {
+  QList<QImage> pictures;
+  for (int side : kProgramIconSides)
+    pictures.append(draw(side));
+  return pictures;
+}
+
+// The icon made of its pictures at those sizes. Needs the QGuiApplication
+// (pixmaps).
+inline QIcon programWindowIcon(const QList<QImage>& pictures) {
   QIcon icon;
-  for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
-    icon.addPixmap(QPixmap::fromImage(draw(side)));
+  for (const QImage& picture : pictures)
+    icon.addPixmap(QPixmap::fromImage(picture));
   return icon;
+}
+
+inline QIcon programWindowIcon(IconDrawing draw) { return programWindowIcon(programIconPictures(draw)); }
+
+// The pictures drawn on a thread of their own while the program goes on
+// making its first window (which needs the icon only when it is shown). Not
+// before the application object exists: a painter takes the application's
+// font as it begins, which must not be asked for while the application is
+// being made.
+inline std::future<QList<QImage>> drawProgramIconAhead(IconDrawing draw) {
+  return std::async(std::launch::async, programIconPictures, draw);
 }
 
 // Build tool:  WRITER DIR NAME SIDE...

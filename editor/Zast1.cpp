@@ -14,18 +14,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
 
 TZastForm* ZastForm = nullptr;
 
-QImage splashPicture(int scale) {
-  QImage image(584 * scale, 600 * scale, QImage::Format_RGB888);
-  QPainter p(&image);
+void paintSplashPicture(QPainter& p, QRect area) {
   p.setRenderHint(QPainter::Antialiasing);
-  p.scale(scale, scale);
   QLinearGradient sky(0, 0, 0, 600);
   sky.setColorAt(0, QColor(18, 32, 74));
   sky.setColorAt(1, QColor(70, 30, 90));
-  p.fillRect(image.rect(), sky);
+  p.fillRect(area, sky);
 
   // A sheet of writing paper, slightly turned.
   p.save();
@@ -71,8 +70,56 @@ QImage splashPicture(int scale) {
   p.setPen(Qt::NoPen);
   p.setBrush(glow);
   p.drawEllipse(QPointF(280, 470), 40, 40);
+}
+
+namespace {
+
+// The picture is drawn scale times as large into a 32-bit image: the raster
+// engine paints that format natively, about three times as fast as the
+// 24-bit one the picture is kept in, and with the same pixels (8 bits a
+// channel either way, nothing translucent).
+QImage newDrawing(int scale) { return QImage(584 * scale, 600 * scale, QImage::Format_RGB32); }
+
+void paintDrawing(QPainter& p, const QImage& image, int scale) {
+  p.scale(scale, scale);
+  paintSplashPicture(p, image.rect());
+  p.end();
+}
+
+QImage drawSplashPicture(int scale) {
+  QImage image = newDrawing(scale);
+  QPainter p(&image);
+  paintDrawing(p, image, scale);
   return image;
 }
+
+// The drawing at scale 1 (what every pixel ratio up to 1.7 takes), when
+// started ahead and not taken yet.
+std::future<QImage>& drawingAhead() {
+  static std::future<QImage> drawing;
+  return drawing;
+}
+
+}  // namespace
+
+void drawSplashPictureAhead() {
+  struct Drawing {
+    QImage image = newDrawing(1);
+    QPainter painter;
+  };
+  auto drawing = std::make_shared<Drawing>();
+  // Begun on this thread, before the application object exists: a painter
+  // takes the application's font as it begins, which must not be asked for
+  // while the application is being made. Painting the picture asks for no
+  // font.
+  drawing->painter.begin(&drawing->image);
+  drawingAhead() = std::async(std::launch::async, [drawing] {
+    paintDrawing(drawing->painter, drawing->image, 1);
+    return drawing->image;
+  });
+}
+
+QImage splashPicture(int scale) { return drawSplashPicture(scale).convertToFormat(QImage::Format_RGB888); }
 
 QPixmap stretchedSplashPicture(QSize size, qreal ratio) {
   const QSize pixels = size * ratio;
@@ -80,8 +127,12 @@ QPixmap stretchedSplashPicture(QSize size, qreal ratio) {
   // ever shrinks into the frame: once at the usual ratio, twice at 2.
   const int scale =
       std::max({1, int(std::ceil(pixels.width() / 584.0)), int(std::ceil(pixels.height() / 600.0))});
-  QPixmap picture =
-      QPixmap::fromImage(splashPicture(scale).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  std::future<QImage>& ahead = drawingAhead();
+  // Reduced from the 24-bit picture: the toolkit reduces some formats by
+  // other means than others at some ratios.
+  const QImage drawing =
+      scale == 1 && ahead.valid() ? ahead.get().convertToFormat(QImage::Format_RGB888) : splashPicture(scale);
+  QPixmap picture = QPixmap::fromImage(drawing.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   picture.setDevicePixelRatio(ratio);
   return picture;
 }
@@ -118,7 +169,7 @@ TZastForm::TZastForm(QWidget* parent)
 
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(40, 64, 337, 289);
+  Image1->setGeometry(QRect(QPoint(40, 64), kSplashPictureFrame));
   // Stretched to the frame once, at the pixel ratio the window will most
   // likely be shown at; each pass only copies it.
   preparePicture(devicePixelRatioF());

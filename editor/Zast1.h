@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 class TZastForm : public QWidget {
   Q_OBJECT
@@ -50,8 +51,21 @@ extern TZastForm* ZastForm;
 // The splash picture, 584 x 600 in 24-bit colour; drawn scale times as
 // large in each direction when asked for more pixels.
 QImage splashPicture(int scale = 1);
+// Paints the splash picture in its own 584 x 600 coordinates, the sky
+// filling area (in the same coordinates; at least the picture).
+void paintSplashPicture(QPainter& p, QRect area);
+
+// The frame the splash shows its picture in (Image1's size).
+inline constexpr QSize kSplashPictureFrame(337, 289);
 
 // The splash picture stretched to size device-independent pixels for the
 // given pixel ratio: size * ratio device pixels, that ratio set. Always
 // reduced from a drawing at least as large, never magnified.
 QPixmap stretchedSplashPicture(QSize size, qreal ratio);
+
+// Starts drawing the picture (at its own size) on a thread of its own; the
+// next stretched picture reduced from that size (every pixel ratio up to
+// 1.7) takes the drawing, waiting for it if need be. Called before the
+// application object is made: the toolkit's start, which takes longer,
+// hides the drawing, and the splash shows up sooner with the same pixels.
+void drawSplashPictureAhead();

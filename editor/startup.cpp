@@ -14,13 +14,15 @@
 #include <QMdiArea>
 
 void startQuillmark(int splashPasses) {
+  // Drawn while the splash is made.
+  auto iconPictures = drawProgramIconAhead(quillmarkIcon);
+  ZastForm = new TZastForm;
   // The desktop links the windows to the installed quillmark.desktop entry.
   // The program's icon is for the windows without one of their own (the
   // frame and the documents show their page picture).
   QApplication::setDesktopFileName(QStringLiteral("quillmark"));
-  QApplication::setWindowIcon(programWindowIcon(quillmarkIcon));
+  QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
 
-  ZastForm = new TZastForm;
   ZastForm->showPasses(splashPasses);
 
   setProgramTitle(QStringLiteral("Quillmark"));

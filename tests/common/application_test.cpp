@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,54 @@ TEST(GroupBoxFrame, TopLineRunsAtHalfTheCaptionAboveTheFirstControl) {
   EXPECT_LE(caption.bottom(), label.y());
   EXPECT_EQ(image.pixelColor(caption.left(), line), ground);
   EXPECT_NE(image.pixelColor(caption.left() - 2, line), ground);
+}
+
+// A window that notes whether it has painted yet.
+class PaintNoting : public QWidget {
+ public:
+  bool painted = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { painted = true; }
+};
+
+// Start-up's work for later runs from the event loop, after the window has
+// painted for the first time, and once.
+TEST(AfterFirstExposed, RunsOnceAfterTheFirstPaint) {
+  for (bool exposedBefore : {false, true}) {
+    SCOPED_TRACE(exposedBefore);
+    PaintNoting window;
+    window.resize(120, 80);
+    window.show();
+    if (exposedBefore) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    int runs = 0;
+    bool paintedFirst = false;
+    afterFirstExposed(&window, [&] {
+      ++runs;
+      paintedFirst = window.painted;
+    });
+    EXPECT_EQ(runs, 0);  // never at once
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }));
+    EXPECT_TRUE(paintedFirst);
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+  }
+}
+
+TEST(AfterFirstExposed, NothingRunsForAWindowGoneFirst) {
+  int runs = 0;
+  {
+    QWidget window;
+    window.show();
+    afterFirstExposed(&window, [&] { ++runs; });
+  }
+  QTest::qWait(50);
+  EXPECT_EQ(runs, 0);
 }
 
 // A window built of nested containers, each control numbered within its

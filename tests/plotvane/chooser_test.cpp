@@ -36,6 +36,36 @@ TEST_F(Plotvane, OkDoesNothingUntilAnItemIsPicked) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// The program as it starts: the chooser on the screen before the windows it
+// opens are made.
+class PlotvaneAsStarted : public ::testing::Test {
+ protected:
+  void TearDown() override { shutDownPlotvane(); }
+};
+
+TEST_F(PlotvaneAsStarted, ChooserShownFirstThenEveryOtherWindowMadeHidden) {
+  showPlotvane();
+  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_EQ(Form1, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form5 != nullptr; }));
+  for (QWidget* w : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form3), static_cast<QWidget*>(Form4),
+                     static_cast<QWidget*>(Form6), static_cast<QWidget*>(Form5)}) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(Form2->focusWidget(), Form2->Button1);
+}
+
+TEST_F(PlotvaneAsStarted, OkPressedBeforeTheEditorsAreMadeShowsTheEditor) {
+  startPlotvaneChooser();
+  Form2->show();
+  Form2->ComboBox1->setCurrentIndex(1);
+  Form2->Button1->click();
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_NE(Form3, nullptr);
+}
+
 struct KindCase {
   const char* name;
   int index;

@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -137,6 +138,71 @@ TEST(SplashPicture, WindowPaintedAtRatioTwoStretchesThePictureForThatRatioOnce) 
   EXPECT_EQ(shown.devicePixelRatio(), splash.devicePixelRatioF());
   splash.showPasses(3);
   EXPECT_EQ(splash.Image1->pixmap().cacheKey(), shown.cacheKey());
+}
+
+// The splash picture painted the plain way, into the 24-bit image it is
+// kept in, and stretched from that: what the faster drawing (32-bit, and
+// drawn ahead on a thread of its own at start-up) must equal pixel for
+// pixel.
+QImage plainSplashPicture(int scale) {
+  QImage image(584 * scale, 600 * scale, QImage::Format_RGB888);
+  QPainter p(&image);
+  p.scale(scale, scale);
+  paintSplashPicture(p, image.rect());
+  return image;
+}
+
+QImage rgb32(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); }
+
+struct StretchCase {
+  qreal ratio;
+  int drawnAtScale;
+};
+
+const StretchCase kStretchCases[] = {{1.0, 1}, {1.5, 1}, {2.0, 2}};
+
+TEST(SplashPicture, SameAsPaintedPlainly) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const QImage picture = splashPicture(scale);
+    EXPECT_EQ(picture.format(), QImage::Format_RGB888);
+    EXPECT_TRUE(picture == plainSplashPicture(scale));
+  }
+  for (const StretchCase& c : kStretchCases) {
+    SCOPED_TRACE(c.ratio);
+    const QSize pixels = kSplashPictureFrame * c.ratio;
+    const QImage expected = plainSplashPicture(c.drawnAtScale)
+                                .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+    const QPixmap stretched = stretchedSplashPicture(kSplashPictureFrame, c.ratio);
+    EXPECT_EQ(stretched.devicePixelRatio(), c.ratio);
+    EXPECT_TRUE(rgb32(stretched) == expected);
+  }
+}
+
+TEST(SplashPicture, DrawnAheadSameAsPaintedPlainly) {
+  const QImage expected = plainSplashPicture(1)
+                              .scaled(kSplashPictureFrame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+  // Taken by the first picture of the usual size, drawn afresh afterwards.
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    drawSplashPictureAhead();
+    EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.0)) == expected);
+    EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.0)) == expected);
+  }
+  // A ratio that needs a larger drawing leaves the one drawn ahead for the
+  // next picture of the usual size.
+  drawSplashPictureAhead();
+  EXPECT_EQ(stretchedSplashPicture(kSplashPictureFrame, 2.0).size(), kSplashPictureFrame * 2);
+  EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.0)) == expected);
+
+  // The splash window's picture, as the program starts it.
+  drawSplashPictureAhead();
+  TZastForm splash;
+  if (splash.devicePixelRatioF() == 1.0) {
+    EXPECT_TRUE(rgb32(splash.Image1->pixmap()) == expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,471 @@
+// How long each program takes from exec to its first window on the screen,
+// against a bare QMainWindow program built the same way.
+//
+// Each round starts every program once, in an order that turns by one place
+// from round to round, so that a busy moment of the machine falls on all of
+// them alike. A program is started as a user starts it: LANG=ru_RU.UTF-8
+// (the toolkit's Russian translation is loaded), HOME and the working
+// directory in a temporary folder, the xcb platform. The clock starts just
+// before the fork and stops when the X server reports the first top-level
+// window mapped (a MapNotify on the root window); the program is then killed
+// and its windows gone before the next start.
+//
+// Without DISPLAY the benchmark starts its own Xvfb (on the first free
+// display, -displayfd), without DBUS_SESSION_BUS_ADDRESS its own session
+// bus, and stops them at the end. There is no window manager, so a map is
+// reported as soon as the program asks for it.
+//
+//   startup_bench [--rounds=15] [--bare=PATH] [--program=NAME=PATH]...
+//
+// On a machine busy with other work the times on the clock spread over
+// tens of milliseconds; run as root under `chrt -f 10`, the benchmark, its
+// X server, its bus and the programs are scheduled ahead of that work (the
+// policy is inherited) and the spread shrinks to a few milliseconds.
+//
+// --program adds a program to the rounds (another build of one of the
+// programs, to compare before and after in the same run); the default set
+// is the bare window, calculator, Plotvane and Quillmark of this build.
+//
+// One benchmark, Rounds, with one iteration per round (manual time: the
+// round's total). Counters per program: <name>_ms, the median time to the
+// first window, and <name>_x, that median over the bare window's. A table
+// with the median, the fastest and the slowest run of each goes to stderr,
+// with the median of each run's ratio to the bare window's run of the same
+// round (x_round) and the median CPU time the program used (all its
+// threads, to the kill): on a busy machine those move less than the time on
+// the clock.
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+  std::string name;
+  std::string path;
+  std::vector<double> seconds;     // one per round
+  std::vector<double> cpuSeconds;  // the program's own CPU time, all threads, to the kill
+};
+
+std::vector<Program> programs;  // the bare window first
+int rounds = 15;
+std::string homeDir;
+std::string workDir;
+pid_t xserverPid = 0;
+
+// Starts Xvfb on a free display and points DISPLAY at it.
+bool startXvfb() {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  const pid_t pid = fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string display;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    display += c;
+  close(fds[0]);
+  if (display.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  xserverPid = pid;
+  setenv("DISPLAY", (":" + display).c_str(), 1);
+  std::fprintf(stderr, "startup_bench: own Xvfb on display :%s\n", display.c_str());
+  return true;
+}
+
+void stopXvfb() {
+  if (xserverPid > 0) {
+    kill(xserverPid, SIGTERM);
+    waitpid(xserverPid, nullptr, 0);
+    xserverPid = 0;
+  }
+}
+
+pid_t sessionBusPid = 0;
+
+// Starts a session bus and points DBUS_SESSION_BUS_ADDRESS at it. A user's
+// programs find one; without it each program would start dbus-launch to
+// look for one.
+bool startSessionBus() {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  const pid_t pid = fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
+    const std::string fd = "--print-address=" + std::to_string(fds[1]);
+    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string address;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    address += c;
+  close(fds[0]);
+  if (address.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  sessionBusPid = pid;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  return true;
+}
+
+void stopSessionBus() {
+  if (sessionBusPid > 0) {
+    kill(sessionBusPid, SIGTERM);
+    waitpid(sessionBusPid, nullptr, 0);
+    sessionBusPid = 0;
+  }
+}
+
+// The environment a program starts with: ours, with the user's language,
+// home and platform set and nothing that would override the language.
+std::vector<std::string> programEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string key = entry.substr(0, entry.find('='));
+    if (key == "LANG" || key == "LANGUAGE" || key.rfind("LC_", 0) == 0 || key == "HOME" ||
+        key == "QT_QPA_PLATFORM")
+      continue;
+    env.push_back(entry);
+  }
+  env.push_back("LANG=ru_RU.UTF-8");
+  env.push_back("HOME=" + homeDir);
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  return env;
+}
+
+// Watches the root window for top-level windows being mapped and destroyed.
+class MapWatcher {
+ public:
+  bool open() {
+    int screenNumber = 0;
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(m_connection))
+      return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber; ++i)
+      xcb_screen_next(&it);
+    m_root = it.data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    roundTrip();
+    return true;
+  }
+  ~MapWatcher() {
+    if (m_connection)
+      xcb_disconnect(m_connection);
+  }
+
+  // Until a top-level window is mapped (its id) or the time is up (0).
+  xcb_window_t waitForMap(Clock::time_point deadline, Clock::time_point* when) {
+    for (;;) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        const Clock::time_point now = Clock::now();
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+          auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+          if (map->event == m_root) {
+            *when = now;
+            return map->window;
+          }
+        }
+      }
+      if (!waitReadable(deadline))
+        return 0;
+    }
+  }
+
+  // Until the window is destroyed or the time is up.
+  bool waitForDestroy(xcb_window_t window, Clock::time_point deadline) {
+    for (;;) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window)
+          return true;
+      }
+      if (!waitReadable(deadline))
+        return false;
+    }
+  }
+
+  void drain() {
+    roundTrip();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+      std::free(event);
+  }
+
+ private:
+  void roundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+  bool waitReadable(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+      return false;
+    pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    return poll(&fd, 1, int(left)) > 0 && !xcb_connection_has_error(m_connection);
+  }
+
+  xcb_connection_t* m_connection = nullptr;
+  xcb_window_t m_root = 0;
+};
+
+MapWatcher* watcher = nullptr;
+
+// Starts the program, waits for its first window, kills it. Seconds from
+// the fork to the map (a negative value when no window came) and the CPU
+// time the program used.
+struct Run {
+  double seconds = -1;
+  double cpuSeconds = 0;
+};
+
+Run timeToFirstWindow(const Program& program) {
+  std::vector<std::string> env = programEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : env)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = program.path;
+  char* argv[] = {path.data(), nullptr};
+
+  watcher->drain();
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0)
+    return {};
+  if (pid == 0) {
+    if (chdir(workDir.c_str()) != 0)
+      _exit(126);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
+    execve(path.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  Clock::time_point mapped;
+  const xcb_window_t window = watcher->waitForMap(start + std::chrono::seconds(30), &mapped);
+  kill(pid, SIGKILL);
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
+  if (!window)
+    return {};
+  // The server drops a killed client's windows once it sees the connection
+  // closed; the next program starts on a quiet server.
+  watcher->waitForDestroy(window, Clock::now() + std::chrono::seconds(5));
+  usleep(50 * 1000);
+  const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return {std::chrono::duration<double>(mapped - start).count(), cpu(usage.ru_utime) + cpu(usage.ru_stime)};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Rounds(benchmark::State& state) {
+  for (Program& p : programs) {
+    p.seconds.clear();
+    p.cpuSeconds.clear();
+  }
+  // One round unrecorded: the programs and libraries into the page cache,
+  // font caches read once.
+  for (const Program& p : programs)
+    timeToFirstWindow(p);
+  int round = 0;
+  for (auto _ : state) {
+    double total = 0;
+    for (size_t k = 0; k < programs.size(); ++k) {
+      Program& p = programs[(k + size_t(round)) % programs.size()];
+      const Run run = timeToFirstWindow(p);
+      if (run.seconds < 0) {
+        state.SkipWithError(("no window from " + p.path).c_str());
+        return;
+      }
+      p.seconds.push_back(run.seconds);
+      p.cpuSeconds.push_back(run.cpuSeconds);
+      total += run.seconds;
+    }
+    state.SetIterationTime(total);
+    ++round;
+  }
+  const std::vector<double>& bareSeconds = programs.front().seconds;
+  const double bare = median(bareSeconds);
+  const double bareCpu = median(programs.front().cpuSeconds);
+  std::fprintf(stderr, "%-16s %9s %7s %9s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "x_round",
+               "min_ms", "max_ms", "cpu_med_ms", "cpu_x");
+  for (const Program& p : programs) {
+    const double m = median(p.seconds);
+    const double cpu = median(p.cpuSeconds);
+    // Each run against the bare window's run of the same round: a load
+    // that comes and goes between rounds cancels out.
+    std::vector<double> perRound;
+    for (size_t r = 0; r < p.seconds.size(); ++r)
+      perRound.push_back(p.seconds[r] / bareSeconds[r]);
+    state.counters[p.name + "_ms"] = m * 1e3;
+    if (&p != &programs.front())
+      state.counters[p.name + "_x"] = m / bare;
+    std::fprintf(stderr, "%-16s %9.1f %7.2f %9.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
+                 median(perRound), *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
+                 *std::max_element(p.seconds.begin(), p.seconds.end()) * 1e3, cpu * 1e3, cpu / bareCpu);
+  }
+}
+
+// Takes our own options out of argv before the benchmark library reads it.
+bool parseOptions(int& argc, char** argv) {
+  std::string bare = STARTUP_BARE;
+  std::vector<Program> extra;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--rounds=", 0) == 0) {
+      rounds = std::atoi(arg.c_str() + 9);
+      if (rounds < 1)
+        return false;
+    } else if (arg.rfind("--bare=", 0) == 0) {
+      bare = arg.substr(7);
+    } else if (arg.rfind("--program=", 0) == 0) {
+      const std::string value = arg.substr(10);
+      const size_t eq = value.find('=');
+      if (eq == std::string::npos || eq == 0)
+        return false;
+      extra.push_back({value.substr(0, eq), value.substr(eq + 1), {}, {}});
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  programs = {{"bare", bare, {}, {}},
+              {"calculator", STARTUP_CALCULATOR, {}, {}},
+              {"plotvane", STARTUP_PLOTVANE, {}, {}},
+              {"quillmark", STARTUP_QUILLMARK, {}, {}}};
+  programs.insert(programs.end(), extra.begin(), extra.end());
+  for (const Program& p : programs) {
+    if (access(p.path.c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "startup_bench: cannot run %s\n", p.path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool makeFolders() {
+  char pattern[] = "/tmp/startup_bench.XXXXXX";
+  if (!mkdtemp(pattern))
+    return false;
+  homeDir = std::string(pattern) + "/home";
+  workDir = std::string(pattern) + "/work";
+  return mkdir(homeDir.c_str(), 0700) == 0 && mkdir(workDir.c_str(), 0700) == 0;
+}
+
+void removeFolders() {
+  if (homeDir.empty())
+    return;
+  const std::string top = homeDir.substr(0, homeDir.rfind('/'));
+  const std::string command = "rm -rf '" + top + "'";
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "startup_bench: could not remove %s\n", top.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!parseOptions(argc, argv)) {
+    std::fprintf(stderr, "usage: %s [--rounds=N] [--bare=PATH] [--program=NAME=PATH]... [benchmark options]\n",
+                 argv[0]);
+    return 2;
+  }
+  if (!makeFolders()) {
+    std::fprintf(stderr, "startup_bench: cannot make the temporary folders\n");
+    return 1;
+  }
+  if (std::getenv("DISPLAY") == nullptr || !*std::getenv("DISPLAY")) {
+    if (!startXvfb()) {
+      std::fprintf(stderr, "startup_bench: no DISPLAY and Xvfb could not be started\n");
+      removeFolders();
+      return 1;
+    }
+  }
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !startSessionBus())
+    std::fprintf(stderr, "startup_bench: no session bus; each program looks for one\n");
+  int status = 0;
+  {
+    MapWatcher mapWatcher;
+    if (!mapWatcher.open()) {
+      std::fprintf(stderr, "startup_bench: cannot connect to the X server\n");
+      status = 1;
+    } else {
+      watcher = &mapWatcher;
+      benchmark::RegisterBenchmark("Rounds", Rounds)
+          ->Iterations(rounds)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+      benchmark::Initialize(&argc, argv);
+      if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        status = 2;
+      } else {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+      }
+      watcher = nullptr;
+    }
+  }
+  stopSessionBus();
+  stopXvfb();
+  removeFolders();
+  return status;
+}
