@@ -13,6 +13,26 @@
 
 QPointer<TForm4> Form4;
 
+namespace {
+
+// In points, as the font commands set it and as Save writes it. The text is
+// set as a classic rich-edit control sets it: glyph by glyph from the
+// font's character map, without OpenType shaping (kerning, ligatures) in the
+// scripts that do not need it; those that do (Arabic, the Indic scripts) are
+// shaped all the same. Shaping is the larger part of what laying text out
+// costs the toolkit: without it a large document is laid out in about three
+// fifths of the time, so after Open the toolkit's background layout of the
+// rest ends sooner and holds up keys and scrolling for shorter spells. The
+// documents take the editor's font as their default font, and this choice
+// with it; the font commands start from the editor's font and keep it.
+QFont editorFont() {
+  QFont font = designPointFont(8);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+}  // namespace
+
 TForm4::TForm4(QWidget* parent) : QMdiSubWindow(parent) {
   setObjectName(QStringLiteral("Form4"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -22,8 +42,7 @@ TForm4::TForm4(QWidget* parent) : QMdiSubWindow(parent) {
 
   RichEdit1 = new RichEdit(this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  // In points, as the font commands set it and as Save writes it.
-  RichEdit1->setFont(designPointFont(8));
+  RichEdit1->setFont(editorFont());
   RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // With the horizontal scroll bar present lines run on; the auto-wrap

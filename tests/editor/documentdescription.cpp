@@ -211,6 +211,13 @@ QString describe(const QTextDocument& document) {
   return blocks.join(u'\n');
 }
 
+QString describeMarks(const QTextDocument& document) {
+  QStringList marks;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    marks << formatText(block.charFormat(), document.defaultFont());
+  return marks.join(u'\n');
+}
+
 QString blockText(const QTextDocument& document) {
   QStringList blocks;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next())

@@ -23,6 +23,11 @@ void PrintTo(const QString& text, std::ostream* out);
 
 QString describe(const QTextDocument& document);
 
+// The format of each paragraph's mark, as describe() writes formats, one
+// line per block: what describe() shows only for empty paragraphs, and what
+// a list item's number and text typed at the end of a paragraph take.
+QString describeMarks(const QTextDocument& document);
+
 // Only the text, blocks joined by "\n" (line separators stay U+2028).
 QString blockText(const QTextDocument& document);
 

@@ -1,6 +1,7 @@
 #include "documentdescription.h"
 #include "rtfreader.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -294,6 +295,44 @@ const FormatCase kFormatCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderFormat, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A paragraph's mark takes the character format in force where the
+// paragraph's first text begins, which need not be that text's: the number
+// of a list item whose list is not known shows in the number's own format.
+struct MarkCase {
+  const char* name;
+  const char* rtf;
+  const char* marks;
+};
+
+class RtfReaderMarks : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(RtfReaderMarks, EachParagraphKeepsItsMarkFormat) {
+  const MarkCase& c = GetParam();
+  QTextDocument document;
+  // What a mark without a format of its own shows (the empty block before a
+  // table): the same on every machine.
+  document.setDefaultFont(QFont(QStringLiteral("Tahoma"), 9));
+  readRtf(QByteArray(c.rtf), document);
+  EXPECT_EQ(describeMarks(document), QString::fromUtf8(c.marks));
+}
+
+const MarkCase kMarkCases[] = {
+    {"first_text_in_a_group", FONTS "a\\par{\\b b}c\\par\\i{\\f1 d}}",
+     "[Arial/12//]\n[Arial/12/b/]\n[Courier New/12/i/]"},
+    {"unknown_list_numbers_in_their_own_format",
+     FONTS "a\\par\\pard{\\listtext\\b 1.\\tab}x\\par\\pard{\\listtext\\f1\\fs40 2.\\tab}y\\par}",
+     "[Arial/12//]\n[Arial/12//]\n[Arial/12//]"},
+    {"size_and_alignment_change", FONTS "\\qc a\\par\\pard\\fs40 b\\par\\qr c\\par\\pard d}",
+     "[Arial/12//]\n[Arial/20//]\n[Arial/20//]\n[Arial/20//]"},
+    {"around_empty_paragraphs", FONTS "a\\par\\b\\par\\par\\plain b}",
+     "[Arial/12//]\n[Arial/12/b/]\n[Arial/12/b/]\n[Arial/12//]"},
+    {"after_a_table", FONTS "\\trowd\\cellx1000\\intbl t\\cell\\row\\pard\\b a\\par\\f1 b}",
+     "[Tahoma/9//]\n[Arial/12//]\n[Arial/12/b/]\n[Courier New/12/b/]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderMarks, ::testing::ValuesIn(kMarkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtfReader, DeepNestingReadsWithoutRecursion) {

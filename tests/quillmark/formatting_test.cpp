@@ -115,6 +115,30 @@ TEST_F(Quillmark, FontNameIsTakenAsTheItemSays) {
   EXPECT_EQ(Form4->RichEdit1->font().family(), QStringLiteral("txt"));
 }
 
+// Text is set without OpenType shaping where the script needs none (which
+// keeps laying out a large document cheap): an opened document, and the
+// editor's font after the font name and size commands, keep that choice.
+TEST_F(Quillmark, DocumentsAndFontCommandsKeepTextUnshaped) {
+  auto unshaped = [](const QFont& font) { return (font.styleStrategy() & QFont::PreferNoShaping) != 0; };
+  EXPECT_TRUE(unshaped(Form4->RichEdit1->document()->defaultFont()));
+  const QString file = path(QStringLiteral("shaped.rtf"));
+  writeFile(file, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 office\\par}");
+  dialogs.files.push_back(file);
+  Form2->speedButton(10)->click();
+  ASSERT_EQ(Form4->windowTitle(), file);
+  EXPECT_TRUE(unshaped(Form4->RichEdit1->document()->defaultFont()));
+  QTextCursor cursor(Form4->RichEdit1->document());
+  cursor.setPosition(1);
+  EXPECT_TRUE(unshaped(cursor.charFormat().font().resolve(Form4->RichEdit1->document()->defaultFont())));
+
+  Form2->ComboBox1->setEditText(QStringLiteral("20"));
+  Form2->ComboBox2->setCurrentIndex(0);
+  emit Form2->ComboBox2->activated(0);
+  EXPECT_EQ(Form4->RichEdit1->font().pointSize(), 20);
+  EXPECT_TRUE(unshaped(Form4->RichEdit1->font()));
+  EXPECT_TRUE(unshaped(Form4->RichEdit1->document()->defaultFont()));
+}
+
 TEST_F(Quillmark, ColourBoxSetsTheEditorFontColour) {
   Form2->ColorBox1->selectByName(QStringLiteral("Red"));
   EXPECT_EQ(Form4->RichEdit1->palette().color(QPalette::Text), QColor(255, 0, 0));
