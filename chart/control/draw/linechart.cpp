@@ -6,7 +6,13 @@
 #include "pointcolors.h"
 #include "vectorstate.h"
 
+#include <QImage>
+#include <QPaintEngine>
+#include <QRegion>
+#include <QTransform>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -200,6 +206,62 @@ void drawPolyline(QPainter& p, const LineReduction& r) {
     p.drawPolyline(px.data() + k, static_cast<int>(std::min<size_t>(kLinesPerCall + 1, px.size() - k)));
 }
 
+// Vertical hairlines of one opaque colour written straight into the image
+// the painter draws on, where that is the same picture: a painter on a
+// 32-bit image that maps by a whole-pixel translation alone, without
+// antialiasing or opacity, with the usual composition and at most a
+// rectangular clip. There the painter's hairline from row top to row low
+// is exactly the pixels of its column from top to low, both included, that
+// lie in the clip; it spends most of its time on those pixels one by one.
+class StraightRuns {
+ public:
+  StraightRuns(QPainter& p, const QColor& color) {
+    QPaintEngine* engine = p.paintEngine();
+    if (!color.isValid() || color.alpha() != 255 || !engine || engine->type() != QPaintEngine::Raster) return;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+      return;
+    if (p.testRenderHint(QPainter::Antialiasing) || p.opacity() != 1 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+      return;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+        std::fabs(t.dx()) > 1e6 || std::fabs(t.dy()) > 1e6)
+      return;
+    m_dx = int(t.dx());
+    m_dy = int(t.dy());
+    m_window = image->rect();
+    if (p.hasClipping()) {
+      const QRegion clip = p.clipRegion();
+      if (clip.rectCount() != 1) return;
+      m_window &= clip.boundingRect().translated(m_dx, m_dy);
+    }
+    m_bits = image->bits();
+    m_stride = image->bytesPerLine();
+    m_pixel = color.rgba() | 0xFF000000u;
+  }
+
+  bool direct() const { return m_bits != nullptr; }
+
+  void run(int x, int top, int low) {
+    x += m_dx;
+    if (x < m_window.left() || x > m_window.right()) return;
+    const int from = std::max(top + m_dy, m_window.top()), to = std::min(low + m_dy, m_window.bottom());
+    uchar* at = m_bits + qsizetype(from) * m_stride + qsizetype(x) * 4;
+    for (int y = from; y <= to; ++y, at += m_stride) *reinterpret_cast<QRgb*>(at) = m_pixel;
+  }
+
+ private:
+  uchar* m_bits = nullptr;
+  qsizetype m_stride = 0;
+  int m_dx = 0, m_dy = 0;
+  QRect m_window;  // the pixels that may be written, in the image's coordinates
+  QRgb m_pixel = 0;
+};
+
 // The columns left to right: each column's join from the one before it,
 // then its run (or its pieces).
 void drawColumns(QPainter& p, const LineReduction& r, std::vector<QLine>& lines) {
@@ -207,10 +269,15 @@ void drawColumns(QPainter& p, const LineReduction& r, std::vector<QLine>& lines)
     p.fillRect(QRect(band.x, band.top, 1, r.bottom - band.top), QColor::fromRgba(band.color));
   const auto& columns = r.columns;
   if (!r.colorEachSegment) {
+    // One colour: the runs may go before the joins.
+    StraightRuns straight(p, r.lineColor);
     lines.clear();
     for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
       if (c != columns.rbegin()) lines.emplace_back((c - 1)->x, (c - 1)->exit, c->x, c->entry);
-      lines.emplace_back(c->x, c->top, c->x, c->low);
+      if (straight.direct())
+        straight.run(c->x, c->top, c->low);
+      else
+        lines.emplace_back(c->x, c->top, c->x, c->low);
     }
     p.setPen(QPen(r.lineColor, 0));
     drawLines(p, lines);
