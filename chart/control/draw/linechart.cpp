@@ -206,18 +206,19 @@ void drawPolyline(QPainter& p, const LineReduction& r) {
     p.drawPolyline(px.data() + k, static_cast<int>(std::min<size_t>(kLinesPerCall + 1, px.size() - k)));
 }
 
-// Vertical hairlines of one opaque colour written straight into the image
-// the painter draws on, where that is the same picture: a painter on a
-// 32-bit image that maps by a whole-pixel translation alone, without
-// antialiasing or opacity, with the usual composition and at most a
-// rectangular clip. There the painter's hairline from row top to row low
-// is exactly the pixels of its column from top to low, both included, that
-// lie in the clip; it spends most of its time on those pixels one by one.
+// Vertical runs of opaque colours written straight into the image the
+// painter draws on, where that is the same picture: a painter on a 32-bit
+// image that maps by a whole-pixel translation alone, without antialiasing
+// or opacity, with the usual composition and at most a rectangular clip.
+// There the painter's hairline from row top to row low, like its fill of
+// the one-pixel-wide rectangle from top to low, is exactly the pixels of its
+// column from top to low, both included, that lie in the clip; it spends
+// most of its time on those pixels one by one.
 class StraightRuns {
  public:
-  StraightRuns(QPainter& p, const QColor& color) {
+  explicit StraightRuns(QPainter& p) {
     QPaintEngine* engine = p.paintEngine();
-    if (!color.isValid() || color.alpha() != 255 || !engine || engine->type() != QPaintEngine::Raster) return;
+    if (!engine || engine->type() != QPaintEngine::Raster) return;
     QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image) return;
     auto* image = static_cast<QImage*>(device);
@@ -241,17 +242,17 @@ class StraightRuns {
     }
     m_bits = image->bits();
     m_stride = image->bytesPerLine();
-    m_pixel = color.rgba() | 0xFF000000u;
   }
 
-  bool direct() const { return m_bits != nullptr; }
+  // Whether a run of color can be written straight.
+  bool takes(QRgb color) const { return m_bits && qAlpha(color) == 255; }
 
-  void run(int x, int top, int low) {
+  void run(int x, int top, int low, QRgb color) {
     x += m_dx;
     if (x < m_window.left() || x > m_window.right()) return;
     const int from = std::max(top + m_dy, m_window.top()), to = std::min(low + m_dy, m_window.bottom());
     uchar* at = m_bits + qsizetype(from) * m_stride + qsizetype(x) * 4;
-    for (int y = from; y <= to; ++y, at += m_stride) *reinterpret_cast<QRgb*>(at) = m_pixel;
+    for (int y = from; y <= to; ++y, at += m_stride) *reinterpret_cast<QRgb*>(at) = color;
   }
 
  private:
@@ -259,23 +260,28 @@ class StraightRuns {
   qsizetype m_stride = 0;
   int m_dx = 0, m_dy = 0;
   QRect m_window;  // the pixels that may be written, in the image's coordinates
-  QRgb m_pixel = 0;
 };
 
-// The columns left to right: each column's join from the one before it,
-// then its run (or its pieces).
+// The columns left to right: an area's bands, then each column's join from
+// the one before it and its run (or its pieces).
 void drawColumns(QPainter& p, const LineReduction& r, std::vector<QLine>& lines) {
-  for (const AreaBand& band : r.bands)
-    p.fillRect(QRect(band.x, band.top, 1, r.bottom - band.top), QColor::fromRgba(band.color));
+  StraightRuns straight(p);
+  for (const AreaBand& band : r.bands) {
+    if (straight.takes(band.color))
+      straight.run(band.x, band.top, r.bottom - 1, band.color);
+    else
+      p.fillRect(QRect(band.x, band.top, 1, r.bottom - band.top), QColor::fromRgba(band.color));
+  }
   const auto& columns = r.columns;
   if (!r.colorEachSegment) {
     // One colour: the runs may go before the joins.
-    StraightRuns straight(p, r.lineColor);
+    const QRgb color = r.lineColor.rgba();
+    const bool direct = straight.takes(color);
     lines.clear();
     for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
       if (c != columns.rbegin()) lines.emplace_back((c - 1)->x, (c - 1)->exit, c->x, c->entry);
-      if (straight.direct())
-        straight.run(c->x, c->top, c->low);
+      if (direct)
+        straight.run(c->x, c->top, c->low, color);
       else
         lines.emplace_back(c->x, c->top, c->x, c->low);
     }
