@@ -153,6 +153,8 @@ void reduceMarkers(const Chart& chart, const ChartSeries& s, const ChartLayout& 
 
 void clear(LineReduction& r) {
   r.form = LineReduction::Form::Nothing;
+  r.area = false;
+  r.colorEachSegment = false;
   r.polyline.clear();
   r.pointColors.clear();
   r.columns.clear();
@@ -327,7 +329,6 @@ void reduceLineOrArea(const Chart& chart, const ChartLayout& L, int si, AxisMark
       out.area = true;
       break;
     case SeriesKind::Line:
-      out.area = false;
       break;
     case SeriesKind::Bar:
     case SeriesKind::Pie:
