@@ -10,6 +10,10 @@
 
 #include "linechart.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +68,8 @@ const Case kCases[] = {
     // Values far beyond the rows that the bias keeps in range.
     {"HugeValues", SeriesKind::Line, 5000, index, [](int i) { return i % 3 == 0 ? 1e300 : -1e300 * (i % 2); },
      {0, 4999, 0, 110}, true},
+    {"HugeValuesOneColour", SeriesKind::Line, 5000, index, [](int i) { return i % 3 == 0 ? 1e300 : -1e300 * (i % 2); },
+     {0, 4999, 0, 110}},
     {"Pointers", SeriesKind::Line, 60, index, wave, {0, 59, 0, 110}, false, true, true},
     // Markers piled onto a few pixels: most lie under later ones.
     {"PointersHiddenUnderLater", SeriesKind::Line, 5000, [](int i) { return i / 100 + (i % 3) * 0.001; }, wave,
@@ -291,6 +297,63 @@ TEST_P(LineReduce, MarkersShowUnlessWhollyUnderLaterOnes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineReduce, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The draw stage writes the runs of one opaque colour straight into a plain
+// image; under a clip of two rectangles it leaves them to the painter. Both
+// must give the same picture, clipped to the plot or not, with the painter
+// moved by whole pixels, and with values beyond the picture's rows.
+struct DrawCase {
+  const char* name;
+  const char* reduced;  // the name of the row of kCases
+  bool clip;
+  QPoint shift;
+};
+
+class LineDraw : public testing::TestWithParam<DrawCase> {};
+
+QImage drawn(const Built& b, const LineReduction& r, const DrawCase& c, bool split) {
+  QImage image(kBounds.size() + QSize(20, 20), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.translate(c.shift);
+  const QRect window = c.clip ? b.L.plotRect : QRect(-c.shift, image.size());
+  if (split) {
+    const QRect left(window.topLeft(), QSize(window.width() / 2, window.height()));
+    p.setClipRegion(QRegion(left) + QRegion(window.adjusted(left.width(), 0, 0, 0)));
+  } else if (c.clip) {
+    p.setClipRect(window);
+  }
+  std::vector<QLine> lines;
+  drawLineOrArea(p, r, lines);
+  return image;
+}
+
+TEST_P(LineDraw, RunsWrittenStraightMatchThePainters) {
+  const DrawCase& c = GetParam();
+  const Case* row = std::find_if(std::begin(kCases), std::end(kCases),
+                                 [&](const Case& k) { return std::string(k.name) == c.reduced; });
+  ASSERT_NE(row, std::end(kCases));
+  const Built b(*row);
+  LineBuffers buffers;
+  reduceLineOrArea(b.chart, b.L, 0, nullptr, buffers);
+  ASSERT_EQ(buffers.reduced.form, LineReduction::Form::Columns);
+  EXPECT_TRUE(drawn(b, buffers.reduced, c, false) == drawn(b, buffers.reduced, c, true));
+}
+
+const DrawCase kDrawCases[] = {
+    {"LineClipped", "ManyPointsLine", true, {0, 0}},
+    {"LineUnclippedShifted", "ManyPointsLine", false, {7, 5}},
+    {"LineBeyondSidesUnclipped", "ManyPointsBeyondBothSides", false, {0, 0}},
+    {"LineBeyondTopAndBottomUnclipped", "ManyPointsBeyondTopAndBottom", false, {0, 0}},
+    {"LineBeyondTopAndBottomClippedShifted", "ManyPointsBeyondTopAndBottom", true, {-3, 9}},
+    {"HugeValuesUnclippedShifted", "HugeValuesOneColour", false, {5, 5}},
+    {"HugeValuesClipped", "HugeValuesOneColour", true, {0, 0}},
+    {"AreaClipped", "ManyPointsArea", true, {0, 0}},
+    {"AreaBeyondSidesUnclippedShifted", "ManyPointsAreaBeyondSides", false, {11, -4}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineDraw, testing::ValuesIn(kDrawCases),
+                         [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 // A second paint into the same buffers gives the same numbers, and other
 // kinds or no points in view reduce to nothing.
