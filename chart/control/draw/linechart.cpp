@@ -257,7 +257,38 @@ class StraightRuns {
     for (int y = from; y <= to; ++y, at += m_stride) *reinterpret_cast<QRgb*>(at) = color;
   }
 
+  // Whether the hairline from (x, a) to (x + 1, b) can be written straight:
+  // both its ends lie in the window, so no clip cuts it.
+  bool takesJoin(int x, int a, int b, QRgb color) const {
+    return takes(color) && m_window.contains(x + m_dx, a + m_dy) && m_window.contains(x + 1 + m_dx, b + m_dy);
+  }
+
+  // The painter's hairline from (x, a) to (x + 1, b), pixel for pixel: one
+  // pixel a row from the upper end down, its column stepped in 16.16 fixed
+  // point by the slope truncated, from half a step past the upper end's
+  // pixel (the square cap reaches half a pixel out, and the first row is
+  // sampled half a pixel in); on rounding up the step leaves its column at
+  // the middle. At most one row apart, just its two ends.
+  void join(int x, int a, int b, QRgb color) {
+    x += m_dx;
+    a += m_dy;
+    b += m_dy;
+    if (std::abs(b - a) <= 1) {
+      put(x, a, color);
+      put(x + 1, b, color);
+      return;
+    }
+    const bool down = b > a;
+    const int top = down ? a : b, low = down ? b : a;
+    const qint64 step = (qint64(down ? 1 : -1) << 16) / (low - top);
+    const int half = step > 0 ? 32 : 0;
+    qint64 column = (qint64(down ? x : x + 1) << 16) - (step >> 1) + ((qint64(half + 32) * step) >> 6);
+    for (int y = top; y <= low; ++y, column += step) put(int(column >> 16), y, color);
+  }
+
  private:
+  void put(int x, int y, QRgb color) { *reinterpret_cast<QRgb*>(m_bits + qsizetype(y) * m_stride + qsizetype(x) * 4) = color; }
+
   uchar* m_bits = nullptr;
   qsizetype m_stride = 0;
   int m_dx = 0, m_dy = 0;
@@ -276,12 +307,19 @@ void drawColumns(QPainter& p, const LineReduction& r, std::vector<QLine>& lines)
   }
   const auto& columns = r.columns;
   if (!r.colorEachSegment) {
-    // One colour: the runs may go before the joins.
+    // One colour: the runs and joins written straight may go before those
+    // left to the painter.
     const QRgb color = r.lineColor.rgba();
     const bool direct = straight.takes(color);
     lines.clear();
     for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
-      if (c != columns.rbegin()) lines.emplace_back((c - 1)->x, (c - 1)->exit, c->x, c->entry);
+      if (c != columns.rbegin()) {
+        const LineColumn& before = *(c - 1);
+        if (c->x == before.x + 1 && straight.takesJoin(before.x, before.exit, c->entry, color))
+          straight.join(before.x, before.exit, c->entry, color);
+        else
+          lines.emplace_back(before.x, before.exit, c->x, c->entry);
+      }
       if (direct)
         straight.run(c->x, c->top, c->low, color);
       else
