@@ -115,7 +115,11 @@ struct ColumnReducer {
         }
       });
     } else if (!marks) {
-      points.forEachSpan(begin, end, [&](int, const double*, const double* ys, int count) { foldExtremes(ys, count, lo, hi); });
+      // A column of many points holds whole blocks, whose extremes the list
+      // keeps: only the column's ends are read.
+      const PointList::MinMax range = points.yRange(begin, end);
+      lo = range.min;
+      hi = range.max;
     }
     const QRgb entryColor = out.colorEachSegment ? color(begin).rgba() : 0;
     out.columns.push_back({column, toPixel(L.mapY(hi)), toPixel(L.mapY(lo)), toPixel(L.mapY(points.y(begin))),
