@@ -229,7 +229,8 @@ class StraightRuns {
     if (!device || device->devType() != QInternal::Image) return;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
       return;
     if (p.testRenderHint(QPainter::Antialiasing) || p.opacity() != 1 ||
         p.compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -257,6 +258,7 @@ class StraightRuns {
     x += m_dx;
     if (x < m_window.left() || x > m_window.right()) return;
     const int from = std::max(top + m_dy, m_window.top()), to = std::min(low + m_dy, m_window.bottom());
+    if (from > to) return;
     uchar* at = m_bits + qsizetype(from) * m_stride + qsizetype(x) * 4;
     for (int y = from; y <= to; ++y, at += m_stride) *reinterpret_cast<QRgb*>(at) = color;
   }
@@ -269,10 +271,12 @@ class StraightRuns {
 
   // The painter's hairline from (x, a) to (x + 1, b), pixel for pixel: one
   // pixel a row from the upper end down, its column stepped in 16.16 fixed
-  // point by the slope truncated, from half a step past the upper end's
-  // pixel (the square cap reaches half a pixel out, and the first row is
-  // sampled half a pixel in); on rounding up the step leaves its column at
-  // the middle. At most one row apart, just its two ends.
+  // point by the slope truncated toward zero, starting half a step past the
+  // upper end's pixel (the square cap reaches half a pixel out, and the
+  // first row is sampled half a pixel in). The truncated slope falls short
+  // on long joins, leaving the lower end's pixel in the upper end's column
+  // now and then, so the rows are stepped as the painter steps them rather
+  // than split in halves. Ends at most one row apart are just the two ends.
   void join(int x, int a, int b, QRgb color) {
     x += m_dx;
     a += m_dy;
@@ -291,7 +295,9 @@ class StraightRuns {
   }
 
  private:
-  void put(int x, int y, QRgb color) { *reinterpret_cast<QRgb*>(m_bits + qsizetype(y) * m_stride + qsizetype(x) * 4) = color; }
+  void put(int x, int y, QRgb color) {
+    *reinterpret_cast<QRgb*>(m_bits + qsizetype(y) * m_stride + qsizetype(x) * 4) = color;
+  }
 
   uchar* m_bits = nullptr;
   qsizetype m_stride = 0;

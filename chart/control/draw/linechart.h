@@ -6,7 +6,9 @@
 // column the vertical run from the lowest to the highest point and the
 // joins to the neighbouring columns, and an area's band sampled at each
 // column's centre; and the point markers that will show. The draw stage
-// hands that data to the painter.
+// hands that data to the painter, or writes the runs and joins of one opaque
+// colour straight into a plain image where the painter would put exactly
+// those pixels there.
 
 #include "chartlayout.h"
 
