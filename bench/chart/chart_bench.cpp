@@ -2,12 +2,17 @@
 #include "charthittest.h"
 #include "chartpainter.h"
 #include "pointlist.h"
+#include "vectorkernels.h"
+#include "vectorstate.h"
 
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -164,6 +169,128 @@ BENCHMARK(BM_PointListChange)
                    {1000, 10000, 100000, 1000000, 10000000}})
     ->Unit(benchmark::kMicrosecond);
 
+// What a redraw of a million-point line cannot go below: the points cut
+// into their pixel columns by binary search on X (as a redraw must find a
+// column's ends), each column's Y folded into its least and greatest with
+// the painter's own fold, and the picture filled once, all over two flat
+// arrays. The span read is the same over the point list's spans; a redraw
+// reports its time against the floor measured in the same run
+// (floor_ratio).
+constexpr int kFloorPoints = 1000000;
+constexpr int kFloorColumns = 450;
+
+// The list is the series' own, filled point by point as the redraw's is (a
+// copy would lay its blocks out afresh).
+struct FloorPoints {
+  Chart chart;
+  const PointList& list;
+  std::vector<double> xs, ys;
+  FloorPoints() : list(setUpChart(chart, SeriesKind::Line).points()) {
+    fill(chart.series(0), kFloorPoints);
+    list.forEachSpan(0, list.size(), [&](int, const double* x, const double* y, int count) {
+      xs.insert(xs.end(), x, x + count);
+      ys.insert(ys.end(), y, y + count);
+    });
+  }
+};
+
+const FloorPoints& floorPoints() {
+  static const FloorPoints points;
+  return points;
+}
+
+// Folds runs of points in X order into per-column extremes; sum() adds them
+// up, so that nothing is left out.
+class ColumnFold {
+ public:
+  void add(const double* xs, const double* ys, int count) {
+    for (int k = 0; k < count;) {
+      const int end = static_cast<int>(std::lower_bound(xs + k, xs + count, (m_column + 1) * m_width) - xs);
+      foldExtremes(ys + k, end - k, m_lo, m_hi);
+      k = end;
+      if (end < count) nextColumn();
+    }
+  }
+  double sum() const { return m_sum + m_hi - m_lo; }
+
+ private:
+  void nextColumn() {
+    if (m_lo <= m_hi) m_sum += m_hi - m_lo;
+    ++m_column;
+    m_lo = std::numeric_limits<double>::infinity();
+    m_hi = -m_lo;
+  }
+  double m_width = double(kFloorPoints) / kFloorColumns;  // a column's width in X
+  int m_column = 0;
+  double m_lo = std::numeric_limits<double>::infinity(), m_hi = -m_lo, m_sum = 0;
+};
+
+// The fill leaves the vector state as the painter's raster code does; the
+// fold starts as a redraw's reduce stage starts (see vectorstate.h).
+void floorPass(const FloorPoints& points, QImage& image) {
+  image.fill(Qt::white);
+  clearVectorUpperState();
+  ColumnFold fold;
+  fold.add(points.xs.data(), points.ys.data(), static_cast<int>(points.xs.size()));
+  benchmark::DoNotOptimize(fold.sum());
+}
+
+// The processor time this thread has taken, in seconds: on a machine shared
+// with others the wall time also counts the waits for a processor.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The floor's time in seconds, measured once per run as the median of a few
+// rounds of passes, for the ratios.
+double floorSeconds() {
+  static const double seconds = [] {
+    QImage image(kEditorChartSize, QImage::Format_RGB32);
+    std::vector<double> rounds;
+    for (int round = 0; round < 15; ++round) {
+      const double start = threadSeconds();
+      for (int pass = 0; pass < 20; ++pass) floorPass(floorPoints(), image);
+      rounds.push_back((threadSeconds() - start) / 20);
+    }
+    std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
+    return rounds[rounds.size() / 2];
+  }();
+  return seconds;
+}
+
+// The processor time per iteration of the benchmark's loop, over the
+// floor's.
+template <typename F>
+void timedAgainstFloor(benchmark::State& state, F&& body) {
+  const double floor = floorSeconds();
+  const double start = threadSeconds();
+  for (auto _ : state) body();
+  state.counters["floor_ratio"] = (threadSeconds() - start) / double(state.iterations()) / floor;
+}
+
+void BM_LineFloor(benchmark::State& state) {
+  const FloorPoints& points = floorPoints();
+  QImage image(kEditorChartSize, QImage::Format_RGB32);
+  for (auto _ : state) floorPass(points, image);
+}
+BENCHMARK(BM_LineFloor)->Unit(benchmark::kMillisecond);
+
+void BM_LineSpanRead(benchmark::State& state) {
+  const FloorPoints& points = floorPoints();
+  QImage image(kEditorChartSize, QImage::Format_RGB32);
+  timedAgainstFloor(state, [&] {
+    image.fill(Qt::white);
+    clearVectorUpperState();
+    ColumnFold fold;
+    points.list.forEachSpan(0, points.list.size(),
+                            [&](int, const double* xs, const double* ys, int count) { fold.add(xs, ys, count); });
+    benchmark::DoNotOptimize(fold.sum());
+  });
+}
+BENCHMARK(BM_LineSpanRead)->Unit(benchmark::kMillisecond);
+
 void BM_Redraw(benchmark::State& state) {
   const auto kind = static_cast<SeriesKind>(state.range(0));
   const int n = static_cast<int>(state.range(1));
@@ -171,9 +298,14 @@ void BM_Redraw(benchmark::State& state) {
   fill(setUpChart(chart, kind), n);
   QImage image(kEditorChartSize, QImage::Format_RGB32);
   ChartRenderer renderer;  // as the chart view keeps one
-  for (auto _ : state) {
+  auto redraw = [&] {
     QPainter p(&image);
     renderer.paint(p, QRect(QPoint(0, 0), kEditorChartSize), chart);
+  };
+  if (kind == SeriesKind::Line && n == kFloorPoints) {
+    timedAgainstFloor(state, redraw);
+  } else {
+    for (auto _ : state) redraw();
   }
   state.SetLabel(kindName(kind));
 }

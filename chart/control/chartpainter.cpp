@@ -150,9 +150,7 @@ void paintSeries(QPainter& p, const Chart& chart, const ChartLayout& L, int si, 
       break;
     case SeriesKind::Line:
     case SeriesKind::Area:
-      if (!L.axesVisible) break;
-      clearVectorUpperState();  // the line's reduce stage starts
-      paintLineOrArea(p, chart, L, si, axisMarks(), buffers.lines);
+      if (L.axesVisible) paintLineOrArea(p, chart, L, si, axisMarks(), buffers.lines);
       break;
     case SeriesKind::Pie:
       paintPie(p, chart, L, si, choice, buffers.marks, buffers.pies);

@@ -568,11 +568,7 @@ PointList::MinMax PointList::yRange(int first, int last) const {
       r.min = std::min(r.min, block.minY);
       r.max = std::max(r.max, block.maxY);
     } else {
-      const double* y = block.y.data() + offset;
-      for (int i = 0; i < count; ++i) {
-        r.min = std::min(r.min, y[i]);
-        r.max = std::max(r.max, y[i]);
-      }
+      foldExtremes(block.y.data() + offset, count, r.min, r.max);
     }
     index += count;
     ++b;

@@ -118,7 +118,9 @@ class PointList {
 #endif
   }
 
-  // Smallest and largest Y of the points first..last-1.
+  // Smallest and largest Y of the points first..last-1. Whole blocks are
+  // taken from their caches, so a long run reads little more than its ends:
+  // a many-point line folds its pixel columns this way.
   MinMax yRange(int first, int last) const;
   MinMax xRange() const;
 

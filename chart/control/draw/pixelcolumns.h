@@ -12,7 +12,6 @@
 
 #include "chartlayout.h"
 #include "vectorkernels.h"
-#include "vectorstate.h"
 
 #include <QLine>
 #include <QPainter>
@@ -47,10 +46,7 @@ void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int f
       pendingFrom = from;
       return;
     }
-    if (pendingTo > pendingFrom) {
-      clearVectorUpperState();
-      f(pendingFrom, pendingTo, pendingColumn);
-    }
+    if (pendingTo > pendingFrom) f(pendingFrom, pendingTo, pendingColumn);
     pendingFrom = from;
     pendingTo = to;
     pendingColumn = column;
@@ -81,8 +77,5 @@ void forEachColumnFromRight(const PointList& points, const ChartLayout& L, int f
     }
     end = begin;
   }
-  if (pendingTo > pendingFrom) {
-    clearVectorUpperState();
-    f(pendingFrom, pendingTo, pendingColumn);
-  }
+  if (pendingTo > pendingFrom) f(pendingFrom, pendingTo, pendingColumn);
 }
