@@ -128,10 +128,33 @@ class LineReduce : public testing::TestWithParam<Case> {
   bool eachSegment() const { return GetParam().colorEachPoint && !area(); }
 };
 
-TEST_P(LineReduce, FewPointsToAColumnGiveEveryPointsPixelAndColour) {
+// The cases of each form (worked out from the points in view, as the
+// reduce stage decides), and those with pieces or bands: each check runs on
+// the cases it applies to.
+bool manyToAColumn(const Case& c) {
+  const Built b(c);
+  const auto [first, last] = b.inView();
+  return last - first > 2 * kPlot.width();
+}
+bool fewToAColumn(const Case& c) { return !manyToAColumn(c); }
+bool hasPieces(const Case& c) { return manyToAColumn(c) && c.colorEachPoint && c.kind != SeriesKind::Area; }
+bool hasBands(const Case& c) { return manyToAColumn(c) && c.kind == SeriesKind::Area; }
+
+std::vector<Case> casesWhere(bool (*keep)(const Case&)) {
+  std::vector<Case> cases;
+  for (const Case& c : kCases)
+    if (keep(c)) cases.push_back(c);
+  return cases;
+}
+
+class FewToAColumn : public LineReduce {};
+class ManyToAColumn : public LineReduce {};
+class WithPieces : public LineReduce {};
+class WithBands : public LineReduce {};
+
+TEST_P(FewToAColumn, GiveEveryPointsPixelAndColour) {
   const Built& b = *built;
   const auto [first, last] = b.inView();
-  if (last - first > 2 * kPlot.width()) GTEST_SKIP() << "many points to a column";
   ASSERT_EQ(r().form, LineReduction::Form::Polyline);
   ASSERT_EQ(r().polyline.size(), size_t(last - first));
   ASSERT_EQ(r().pointColors.size(), area() || eachSegment() ? size_t(last - first) : 0);
@@ -161,10 +184,9 @@ std::vector<ModelColumn> modelColumns(const Built& b, int first, int last) {
   return columns;
 }
 
-TEST_P(LineReduce, ManyPointsToAColumnGiveEachColumnsRunAndEnds) {
+TEST_P(ManyToAColumn, GiveEachColumnsRunAndEnds) {
   const Built& b = *built;
   const auto [first, last] = b.inView();
-  if (last - first <= 2 * kPlot.width()) GTEST_SKIP() << "few points to a column";
   ASSERT_EQ(r().form, LineReduction::Form::Columns);
   const std::vector<ModelColumn> model = modelColumns(b, first, last);
   ASSERT_EQ(r().columns.size(), model.size());
@@ -194,8 +216,9 @@ TEST_P(LineReduce, ManyPointsToAColumnGiveEachColumnsRunAndEnds) {
 // colour of the last segment through it. Rows are counted in stretches
 // between the segments' ends, since values beyond the plot reach millions
 // of rows.
-TEST_P(LineReduce, PiecesShowTheLastSegmentThroughEachRow) {
-  if (r().form != LineReduction::Form::Columns || !eachSegment()) GTEST_SKIP() << "no pieces";
+TEST_P(WithPieces, ShowTheLastSegmentThroughEachRow) {
+  ASSERT_EQ(r().form, LineReduction::Form::Columns);
+  ASSERT_TRUE(eachSegment());
   const Built& b = *built;
   const int last = b.inView().second;
   int piecesBegin = 0;
@@ -234,8 +257,9 @@ TEST_P(LineReduce, PiecesShowTheLastSegmentThroughEachRow) {
   }
 }
 
-TEST_P(LineReduce, AreaBandsStandUnderEachColumnsCentre) {
-  if (r().form != LineReduction::Form::Columns || !area()) GTEST_SKIP() << "no bands";
+TEST_P(WithBands, StandUnderEachColumnsCentre) {
+  ASSERT_EQ(r().form, LineReduction::Form::Columns);
+  ASSERT_TRUE(area());
   const Built& b = *built;
   const int n = b.series().count();
   std::vector<AreaBand> model;
@@ -295,8 +319,12 @@ TEST_P(LineReduce, MarkersShowUnlessWhollyUnderLaterOnes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineReduce, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Cases, LineReduce, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, FewToAColumn, testing::ValuesIn(casesWhere(fewToAColumn)), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ManyToAColumn, testing::ValuesIn(casesWhere(manyToAColumn)), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, WithPieces, testing::ValuesIn(casesWhere(hasPieces)), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, WithBands, testing::ValuesIn(casesWhere(hasBands)), caseName);
 
 // The draw stage writes the runs of one opaque colour straight into a plain
 // image; under a clip of two rectangles it leaves them to the painter. Both
