@@ -28,6 +28,7 @@
 // the X server's.
 
 #include "Zast1.h"
+#include "childservers.h"
 #ifdef SPLASH_BENCH_SHM_FLOOR
 #include "shm_floor.h"
 #endif
@@ -58,50 +59,12 @@ constexpr int kStartUpPasses = 40000;
 
 pid_t xserverPid = 0;
 
-// Starts Xvfb on a free display and points DISPLAY at it.
 bool startXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return false;
-  const pid_t pid = fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-    }
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string display;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n')
-    display += c;
-  close(fds[0]);
-  if (display.empty()) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return false;
-  }
-  xserverPid = pid;
-  setenv("DISPLAY", (":" + display).c_str(), 1);
-  std::fprintf(stderr, "splash_bench: own Xvfb on display :%s\n", display.c_str());
-  return true;
+  xserverPid = benchservers::startXvfb("splash_bench");
+  return xserverPid != 0;
 }
 
-void stopXvfb() {
-  if (xserverPid > 0) {
-    kill(xserverPid, SIGTERM);
-    waitpid(xserverPid, nullptr, 0);
-    xserverPid = 0;
-  }
-}
+void stopXvfb() { benchservers::stop(xserverPid); }
 
 // CPU seconds the X server has used so far (ours only; 0 otherwise).
 double xserverCpuSeconds() {

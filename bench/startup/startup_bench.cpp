@@ -35,6 +35,8 @@
 // threads, to the kill): on a busy machine those move less than the time on
 // the clock.
 
+#include "childservers.h"
+
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -75,97 +77,23 @@ std::string homeDir;
 std::string workDir;
 pid_t xserverPid = 0;
 
-// Starts Xvfb on a free display and points DISPLAY at it.
-bool startXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return false;
-  const pid_t pid = fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-    }
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string display;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n')
-    display += c;
-  close(fds[0]);
-  if (display.empty()) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return false;
-  }
-  xserverPid = pid;
-  setenv("DISPLAY", (":" + display).c_str(), 1);
-  std::fprintf(stderr, "startup_bench: own Xvfb on display :%s\n", display.c_str());
-  return true;
-}
-
-void stopXvfb() {
-  if (xserverPid > 0) {
-    kill(xserverPid, SIGTERM);
-    waitpid(xserverPid, nullptr, 0);
-    xserverPid = 0;
-  }
-}
-
 pid_t sessionBusPid = 0;
 
-// Starts a session bus and points DBUS_SESSION_BUS_ADDRESS at it. A user's
-// programs find one; without it each program would start dbus-launch to
-// look for one.
-bool startSessionBus() {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return false;
-  const pid_t pid = fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-    }
-    const std::string fd = "--print-address=" + std::to_string(fds[1]);
-    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string address;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n')
-    address += c;
-  close(fds[0]);
-  if (address.empty()) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return false;
-  }
-  sessionBusPid = pid;
-  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-  return true;
+bool startXvfb() {
+  xserverPid = benchservers::startXvfb("startup_bench");
+  return xserverPid != 0;
 }
 
-void stopSessionBus() {
-  if (sessionBusPid > 0) {
-    kill(sessionBusPid, SIGTERM);
-    waitpid(sessionBusPid, nullptr, 0);
-    sessionBusPid = 0;
-  }
+void stopXvfb() { benchservers::stop(xserverPid); }
+
+// A user's programs find a session bus; without one each program would
+// start dbus-launch to look for one.
+bool startSessionBus() {
+  sessionBusPid = benchservers::startSessionBus();
+  return sessionBusPid != 0;
 }
+
+void stopSessionBus() { benchservers::stop(sessionBusPid); }
 
 // The environment a program starts with: ours, with the user's language,
 // home and platform set and nothing that would override the language.
