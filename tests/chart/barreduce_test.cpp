@@ -101,9 +101,10 @@ TEST_P(BarReduce, LeavesWhatPaintingEveryBarFirstToLastShows) {
     ASSERT_NE(it, reduced.end()) << "nothing at " << at.first << "," << at.second;
     ASSERT_EQ(it->second, index) << "at " << at.first << "," << at.second;
   }
-  for (const auto& [at, index] : reduced)
-    if (at.second >= L.plotRect.top() && at.second <= L.plotRect.bottom())
-      ASSERT_TRUE(model.count(at)) << "a piece where no bar is, at " << at.first << "," << at.second;
+  for (const auto& [at, index] : reduced) {
+    if (at.second < L.plotRect.top() || at.second > L.plotRect.bottom()) continue;
+    ASSERT_TRUE(model.count(at)) << "a piece where no bar is, at " << at.first << "," << at.second;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BarReduce, testing::ValuesIn(kCases),
