@@ -24,11 +24,11 @@ int onGrid(double v) {
 
 }  // namespace
 
-AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
+QImage* directImage(QPainter& p) {
   QPaintEngine* engine = p.paintEngine();
-  if (!p.isActive() || !engine || engine->type() != QPaintEngine::Raster) return;
+  if (!p.isActive() || !engine || engine->type() != QPaintEngine::Raster) return nullptr;
   QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
   switch (image->format()) {
     case QImage::Format_RGB32:
@@ -36,13 +36,21 @@ AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
     case QImage::Format_ARGB32_Premultiplied:
       break;
     default:
-      return;
+      return nullptr;
   }
   if (p.testRenderHint(QPainter::Antialiasing) || p.opacity() != 1 ||
       p.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return;
+    return nullptr;
   const QTransform t = p.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy())) return;
+  if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy())) return nullptr;
+  if (!engine->systemClip().isEmpty()) return nullptr;
+  return image;
+}
+
+AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
+  const QImage* image = directImage(p);
+  if (!image) return;
+  const QTransform t = p.deviceTransform();
   if (!reach.isValid()) return;
   // Whole pixels around reach, with one to spare on every side, must lie in
   // the image and in every clip: then no clip can cut a pixel of the fill.
@@ -59,11 +67,6 @@ AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
     const QRegion clip = p.clipRegion();
     if (clip.rectCount() != 1 || !holds(clip.translated(int(t.dx()), int(t.dy())), pixels)) return;
   }
-  const QRegion system = engine->systemClip();
-  if (!system.isEmpty() && !holds(system, pixels)) return;
-
-  // The painter writes into these same bytes; asking the image for them
-  // without const could detach it from the painter's buffer.
   m_bits = const_cast<uchar*>(image->constBits());
   m_stride = image->bytesPerLine();
   m_pixels = pixels;

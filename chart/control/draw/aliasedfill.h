@@ -37,6 +37,16 @@
 #include <cstdint>
 #include <vector>
 
+// The 32-bit image that p draws on, when an opaque colour written straight
+// into its pixels is what the painter itself would leave there: a raster
+// painter on a QImage of RGB32, ARGB32 or premultiplied ARGB32, without
+// antialiasing or opacity, composing as usual, mapping by a translation
+// alone, with no system clip. Null anywhere else; the caller still checks
+// the translation and the clip against what it writes. Write through
+// constBits(): the painter draws into those very bytes, and bits() could
+// detach the image from them.
+QImage* directImage(QPainter& p);
+
 class AliasedFill {
  public:
   // reach holds every point that will be filled, in the painter's

@@ -1,5 +1,6 @@
 #include "linechart.h"
 
+#include "aliasedfill.h"
 #include "axismarks.h"
 #include "markcoverage.h"
 #include "pixelcolumns.h"
@@ -223,21 +224,11 @@ void drawPolyline(QPainter& p, const LineReduction& r) {
 class StraightRuns {
  public:
   explicit StraightRuns(QPainter& p) {
-    QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster) return;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-      return;
-    if (p.testRenderHint(QPainter::Antialiasing) || p.opacity() != 1 ||
-        p.compositionMode() != QPainter::CompositionMode_SourceOver)
-      return;
+    const QImage* image = directImage(p);
+    if (!image) return;
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
-        std::fabs(t.dx()) > 1e6 || std::fabs(t.dy()) > 1e6)
+    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) || std::fabs(t.dx()) > 1e6 ||
+        std::fabs(t.dy()) > 1e6)
       return;
     m_dx = int(t.dx());
     m_dy = int(t.dy());
@@ -247,7 +238,7 @@ class StraightRuns {
       if (clip.rectCount() != 1) return;
       m_window &= clip.boundingRect().translated(m_dx, m_dy);
     }
-    m_bits = image->bits();
+    m_bits = const_cast<uchar*>(image->constBits());
     m_stride = image->bytesPerLine();
   }
 
