@@ -12,6 +12,14 @@
 
 TAboutBox* AboutBox = nullptr;
 
+TAboutBox* makeAboutBox(QWidget* owner) {
+  if (!AboutBox) {
+    AboutBox = new TAboutBox(owner);
+    AboutBox->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  return AboutBox;
+}
+
 namespace {
 
 // A panel with a lowered outer and a raised inner bevel.

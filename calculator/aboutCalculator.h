@@ -35,3 +35,7 @@ class TAboutBox : public QDialog {
 QPixmap aboutCalculatorPicture(qreal ratio);
 
 extern TAboutBox* AboutBox;
+
+// AboutBox, made hidden as owner's child the first time it is asked for:
+// closing it never ends the program, closing the owner does.
+TAboutBox* makeAboutBox(QWidget* owner);

@@ -29,13 +29,8 @@ int main(int argc, char** argv) {
   app.setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
   form1.show();
   // The about window (a child of the main window, destroyed with it) is made
-  // while the user already sees the calculator; the "?" button that shows it
-  // cannot be pressed before.
-  afterFirstExposed(&form1, [&form1] {
-    AboutBox = new TAboutBox(&form1);
-    // The about window belongs to the main window: closing the main window
-    // ends the program even while the about window is shown.
-    AboutBox->setAttribute(Qt::WA_QuitOnClose, false);
-  });
+  // while the user already sees the calculator; a press of "?" that comes
+  // before makes it then.
+  afterFirstExposed(&form1, [&form1] { makeAboutBox(&form1); });
   return app.exec();
 }

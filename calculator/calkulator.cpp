@@ -161,9 +161,10 @@ void TForm1::SpeedButton1Click(QObject*) { shiftRounding(-1); }
 void TForm1::SpeedButton2Click(QObject*) { shiftRounding(+1); }
 
 void TForm1::SpeedButton3Click(QObject*) {
-  AboutBox->show();
-  AboutBox->raise();
-  AboutBox->activateWindow();
+  TAboutBox* about = makeAboutBox(this);
+  about->show();
+  about->raise();
+  about->activateWindow();
 }
 
 void TForm1::Edit1KeyPress(QObject*, QChar& key) {

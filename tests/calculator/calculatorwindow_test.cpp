@@ -454,6 +454,20 @@ TEST_F(CalculatorWindow, AboutWindowIsCentredOnTheScreen) {
   }
 }
 
+// The program makes its about window once the calculator is on the screen;
+// a press of "?" that comes first makes it then, once.
+TEST_F(CalculatorWindow, AboutButtonMakesTheAboutWindowWhenNoneIsMadeYet) {
+  about.reset();
+  AboutBox = nullptr;
+  form->SpeedButton3->click();
+  ASSERT_NE(AboutBox, nullptr);
+  EXPECT_TRUE(AboutBox->isVisible());
+  EXPECT_EQ(AboutBox->parent(), form.get());
+  EXPECT_FALSE(AboutBox->testAttribute(Qt::WA_QuitOnClose));
+  form->SpeedButton3->click();
+  EXPECT_EQ(form->findChildren<TAboutBox*>().size(), 1);
+}
+
 TEST_F(CalculatorWindow, AboutWindowIsModelessAndSingle) {
   form->SpeedButton3->click();
   form->SpeedButton3->click();
