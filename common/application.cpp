@@ -4,6 +4,7 @@
 #include "numbertext.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -73,17 +74,46 @@ bool installToolkitTranslation(const QLocale& locale) {
 
 namespace {
 
+const QString& designFamily() {
+  static const QString family = QStringLiteral("MS Sans Serif");
+  return family;
+}
+
+// Installed faces that draw the design face's texts in its place, best first.
+const QStringList& designSubstitutes() {
+  static const QStringList substitutes = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                                          QStringLiteral("Arial")};
+  return substitutes;
+}
+
 QFont designFace() {
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                              QStringLiteral("Arial")});
-  return QFont(QStringLiteral("MS Sans Serif"));
+  QFont::insertSubstitutions(designFamily(), designSubstitutes());
+  return QFont(designFamily());
+}
+
+// The installed face the windows' own texts are drawn in: the design face
+// where it is installed, else the first of its substitutes that is. Asking
+// for that face by name spares the toolkit's matching, for a face that is
+// not installed, a sort of every installed font by likeness, once for the
+// missing face and once more for the substitute it settles on, for every
+// style (plain, bold) first used: a few milliseconds before the first
+// window. Where none of them is installed, the design face with its
+// substitutes is asked for, as before.
+QFont windowFace() {
+  static const QString installed = [] {
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(designFamily(), Qt::CaseInsensitive)) return designFamily();
+    for (const QString& substitute : designSubstitutes())
+      if (families.contains(substitute, Qt::CaseInsensitive)) return substitute;
+    return QString();
+  }();
+  return installed.isEmpty() ? designFace() : QFont(installed);
 }
 
 }  // namespace
 
 QFont designFont(int pixelHeight) {
-  QFont font = designFace();
+  QFont font = windowFace();
   font.setPixelSize(pixelHeight);
   return font;
 }

@@ -20,9 +20,12 @@ class Application : public QApplication {
 };
 
 // The font the windows were designed with ("MS Sans Serif" of the given pixel
-// height), with substitutes where the face is not installed.
+// height), for the windows' own texts: named by the installed face that
+// draws it, the design face itself or the first installed substitute.
 QFont designFont(int pixelHeight);
-// The same face sized in points, for fonts the user changes in points.
+// The design face itself, by that name (with substitutes where it is not
+// installed), sized in points: for text the user formats and saves, whose
+// face name is kept in the document.
 QFont designPointFont(int points);
 
 // Installs the toolkit's translation (file and colour dialogs, message box
