@@ -93,10 +93,25 @@ QImage drawSplashPicture(int scale) {
   return image;
 }
 
-// The drawing at scale 1 (what every pixel ratio up to 1.7 takes), when
-// started ahead and not taken yet.
-std::future<QImage>& drawingAhead() {
-  static std::future<QImage> drawing;
+// The picture reduced from the 24-bit drawing to size pixels. Reduced from
+// that format: the toolkit reduces some formats by other means than others
+// at some ratios.
+QImage reducedPicture(const QImage& drawing, QSize pixels) {
+  return drawing.convertToFormat(QImage::Format_RGB888)
+      .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The drawing at scale 1 (what every pixel ratio up to 1.7 takes) and, from
+// it, the picture for the splash's frame at the usual ratio of 1, in the
+// 32-bit format a pixmap keeps (the same pixels as the 24-bit one).
+struct DrawnAhead {
+  QImage drawing;
+  QImage frameAtOne;
+};
+
+// The drawing, when started ahead and not taken yet.
+std::future<DrawnAhead>& drawingAhead() {
+  static std::future<DrawnAhead> drawing;
   return drawing;
 }
 
@@ -115,7 +130,8 @@ void drawSplashPictureAhead() {
   drawing->painter.begin(&drawing->image);
   drawingAhead() = std::async(std::launch::async, [drawing] {
     paintDrawing(drawing->painter, drawing->image, 1);
-    return drawing->image;
+    return DrawnAhead{drawing->image,
+                      reducedPicture(drawing->image, kSplashPictureFrame).convertToFormat(QImage::Format_RGB32)};
   });
 }
 
@@ -127,14 +143,17 @@ QPixmap stretchedSplashPicture(QSize size, qreal ratio) {
   // ever shrinks into the frame: once at the usual ratio, twice at 2.
   const int scale =
       std::max({1, int(std::ceil(pixels.width() / 584.0)), int(std::ceil(pixels.height() / 600.0))});
-  std::future<QImage>& ahead = drawingAhead();
-  // Reduced from the 24-bit picture: the toolkit reduces some formats by
-  // other means than others at some ratios.
-  const QImage drawing =
-      scale == 1 && ahead.valid() ? ahead.get().convertToFormat(QImage::Format_RGB888) : splashPicture(scale);
-  QPixmap picture = QPixmap::fromImage(drawing.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  picture.setDevicePixelRatio(ratio);
-  return picture;
+  std::future<DrawnAhead>& ahead = drawingAhead();
+  QImage picture;
+  if (scale == 1 && ahead.valid()) {
+    DrawnAhead drawn = ahead.get();
+    picture = pixels == kSplashPictureFrame ? std::move(drawn.frameAtOne) : reducedPicture(drawn.drawing, pixels);
+  } else {
+    picture = reducedPicture(drawSplashPicture(scale), pixels);
+  }
+  QPixmap stretched = QPixmap::fromImage(std::move(picture));
+  stretched.setDevicePixelRatio(ratio);
+  return stretched;
 }
 
 TZastForm::TZastForm(QWidget* parent)
