@@ -1,6 +1,6 @@
 // Start-up: the application and its title, the main window (which owns the
-// calculator engine) shown, the hidden about window once the main window is
-// on the screen, then the event loop.
+// calculator engine) shown, the program's icon and the hidden about window
+// once the main window is on the screen, then the event loop.
 
 #include "aboutCalculator.h"
 #include "application.h"
@@ -26,11 +26,15 @@ int main(int argc, char** argv) {
 
   TForm1 form1;
   Form1 = &form1;
-  app.setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
   form1.show();
-  // The about window (a child of the main window, destroyed with it) is made
-  // while the user already sees the calculator; a press of "?" that comes
-  // before makes it then.
-  afterFirstExposed(&form1, [&form1] { makeAboutBox(&form1); });
+  // The icon (handed to the window system once, not once as the window is
+  // made and again as it takes the application's icon) and the about window
+  // (a child of the main window, destroyed with it) follow while the user
+  // already sees the calculator; a press of "?" that comes before makes the
+  // about window then.
+  afterFirstExposed(&form1, [&app, &icon, &form1] {
+    app.setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
+    makeAboutBox(&form1);
+  });
   return app.exec();
 }

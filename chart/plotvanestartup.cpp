@@ -13,14 +13,31 @@
 
 #include <QApplication>
 
+#include <future>
+
+namespace {
+
+// The program's icon, drawn on a thread of its own while the chooser is made.
+std::future<QList<QImage>> iconPictures;
+
+// The desktop links the windows to the installed plotvane.desktop entry; no
+// window has an icon of its own, they all show the program's (the windows
+// that exist already take it as it is set).
+void giveProgramIcon() {
+  if (iconPictures.valid())
+    QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
+}
+
+}  // namespace
+
 void startPlotvane() {
   startPlotvaneChooser();
+  giveProgramIcon();
   createPlotvaneEditors();
 }
 
 void startPlotvaneChooser() {
-  // Drawn while the chooser is made.
-  auto iconPictures = drawProgramIconAhead(plotvaneIcon);
+  iconPictures = drawProgramIconAhead(plotvaneIcon);
   setProgramTitle(QStringLiteral("Plotvanes"));
   QApplication::setApplicationName(QStringLiteral("Plotvanes"));
   // The program ends only as its windows say (the chooser, its "Cancel", or
@@ -28,10 +45,7 @@ void startPlotvaneChooser() {
   // window went away.
   QApplication::setQuitOnLastWindowClosed(false);
   Form2 = new TForm2;
-  // The desktop links the windows to the installed plotvane.desktop entry;
-  // no window has an icon of its own, they all show the program's.
   QApplication::setDesktopFileName(QStringLiteral("plotvane"));
-  QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
 }
 
 void createPlotvaneEditors() {
@@ -47,10 +61,19 @@ void createPlotvaneEditors() {
 void showPlotvane() {
   startPlotvaneChooser();
   Form2->show();
-  afterFirstExposed(Form2, createPlotvaneEditors);
+  // The icon goes to the window system once the chooser is on the screen,
+  // once (a window made with the application's icon set hands it over as it
+  // is made and again as it takes it), then the editors are made.
+  afterFirstExposed(Form2, [] {
+    giveProgramIcon();
+    createPlotvaneEditors();
+  });
 }
 
 void shutDownPlotvane() {
+  // An icon never given is not drawn on past the application's end.
+  if (iconPictures.valid())
+    iconPictures.wait();
   delete Form5;
   delete Form6;
   delete Form4;

@@ -14,14 +14,11 @@
 #include <QMdiArea>
 
 void startQuillmark(int splashPasses) {
-  // Drawn while the splash is made.
+  // Drawn while the splash is shown.
   auto iconPictures = drawProgramIconAhead(quillmarkIcon);
   ZastForm = new TZastForm;
   // The desktop links the windows to the installed quillmark.desktop entry.
-  // The program's icon is for the windows without one of their own (the
-  // frame and the documents show their page picture).
   QApplication::setDesktopFileName(QStringLiteral("quillmark"));
-  QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
 
   ZastForm->showPasses(splashPasses);
 
@@ -31,6 +28,12 @@ void startQuillmark(int splashPasses) {
   ZastForm->hide();
   delete ZastForm;
   ZastForm = nullptr;
+
+  // The program's icon is for the windows without one of their own (the
+  // frame and the documents show their page picture), all made from here
+  // on. The splash, frameless and never on a task bar, shows none: it would
+  // only hand the window system its many sizes before the splash shows.
+  QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
 
   Form2 = new TForm2;
   Form2->showMaximized();
