@@ -565,6 +565,18 @@ class Desktop:
 
         return wait_for(f"the frame of the window {title!r}", probe, deadline)
 
+    def window_icon_sizes(self, title, deadline=None):
+        """Waits for the window with this title to give the window manager
+        its icon (_NET_WM_ICON) and returns the icon's sizes, (width,
+        height) in the order the window gives them."""
+        def probe():
+            win = self.x_window(title, deadline)
+            out = self.run(["xprop", "-len", "100000000", "-id", str(win), "_NET_WM_ICON"]).stdout
+            sizes = [(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", out)]
+            return sizes or None
+
+        return wait_for(f"the icon of the window {title!r}", probe, deadline)
+
     def screenshot(self, name):
         os.makedirs(self.artifacts, exist_ok=True)
         path = os.path.join(self.artifacts, name + ".png")

@@ -106,6 +106,8 @@ class CalculatorTest(d.DesktopTestCase):
         self.assertEqual(d.text(self.control("text", "Edit2")), "")
         self.assertEqual(self.log(), "\n", "the log starts as one empty line")
         self.assertEqual(self.program.window_titles(), [TITLE], "only the main window shows")
+        self.assertEqual(self.desktop.window_icon_sizes(TITLE), [(97, 102)],
+                         "the program's icon reaches the window manager")
 
         # Enter presses "Close", which has the focus: the program ends.
         self.desktop.key("Return")

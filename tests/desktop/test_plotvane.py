@@ -133,6 +133,8 @@ class PlotvaneTest(d.DesktopTestCase):
         chooser = self.start()
         x, y, w, h = d.extents(chooser)
         self.assertEqual((w, h), (457, 164), "the chooser's client area")
+        self.assertEqual(self.desktop.window_icon_sizes(CHOOSER), [(s, s) for s in (16, 22, 24, 32, 48, 64, 128, 256)],
+                         "the program's icon, every size, reaches the window manager")
         self.assertEqual(self.desktop.frame_geometry(CHOOSER)[:2], (192, 107), "the chooser's place")
         d.control(chooser, "label", "Выберете режим диаграммы")
         d.control(chooser, "label", "Режим:")
