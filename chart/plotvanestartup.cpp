@@ -28,6 +28,12 @@ void giveProgramIcon() {
     QApplication::setWindowIcon(programWindowIcon(iconPictures.get()));
 }
 
+// An icon never given is not drawn on past the application's end.
+void finishIconDrawing() {
+  if (iconPictures.valid())
+    iconPictures.wait();
+}
+
 }  // namespace
 
 void startPlotvane() {
@@ -68,12 +74,12 @@ void showPlotvane() {
     giveProgramIcon();
     createPlotvaneEditors();
   });
+  // Should the program end before the chooser was ever on the screen.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, Form2, finishIconDrawing);
 }
 
 void shutDownPlotvane() {
-  // An icon never given is not drawn on past the application's end.
-  if (iconPictures.valid())
-    iconPictures.wait();
+  finishIconDrawing();
   delete Form5;
   delete Form6;
   delete Form4;
