@@ -4,6 +4,8 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -70,6 +72,23 @@ TEST(CentreOnScreen, FrameStandsInTheMiddleOfTheAvailableArea) {
   window.show();
   const QPoint centre = window.screen()->availableGeometry().center();
   EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 1);
+}
+
+// The windows' texts ask for an installed face by its own name, the one the
+// design face stands for (no search of every installed font for a missing
+// face before the first window); what the user formats keeps the design
+// face's name, which documents store.
+TEST(DesignFont, WindowsNameAnInstalledFaceDrawnAsTheDesignFace) {
+  const QFont windows = designFont(11);
+  EXPECT_TRUE(QFontDatabase::families().contains(windows.family())) << windows.family().toStdString();
+  EXPECT_EQ(windows.pixelSize(), 11);
+
+  const QFont document = designPointFont(8);
+  EXPECT_EQ(document.family(), QStringLiteral("MS Sans Serif"));
+  EXPECT_EQ(document.pointSize(), 8);
+  QFont documentAtWindowSize = document;
+  documentAtWindowSize.setPixelSize(11);
+  EXPECT_EQ(QFontInfo(windows).family(), QFontInfo(documentAtWindowSize).family());
 }
 
 // The group frame's caption sits on its top line, and the line runs above a
