@@ -7,6 +7,11 @@
 //                   (setPlainText) put into a new document window the way
 //                   Open puts a read document there: what the toolkit needs
 //                   for this much text whatever the reader does.
+//   OpenRunsFloor   the same paragraphs with the same three runs each (bold;
+//                   italic, red, another face; plain), put in with the
+//                   toolkit's own cursor, each run's format holding only its
+//                   own properties: what the toolkit needs to lay out this
+//                   document's structure, however it was built.
 //
 // Each iteration opens the file once, from a frame whose document windows
 // are all closed. The iteration's time is from the command until the layout
@@ -43,6 +48,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -235,6 +241,45 @@ void OpenPlainFloor(benchmark::State& state) {
   runOpen(state, openPlain);
 }
 BENCHMARK(OpenPlainFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The generated document's runs (bold, italic red in another face, plain) put
+// in with a cursor, each with no more than its own properties: the same
+// paragraphs and runs as the reader builds, without the reader.
+void openRuns() {
+  TForm4* window = Form2->createDocumentWindow();
+  Form4 = window;
+  auto* document = new QTextDocument(window->RichEdit1);
+  document->setDefaultFont(window->RichEdit1->font());
+  document->setUndoRedoEnabled(false);
+  QTextCharFormat bold;
+  bold.setFontFamilies({QStringLiteral("Times New Roman")});
+  bold.setFontPointSize(12);
+  bold.setFontWeight(QFont::Bold);
+  QTextCharFormat italic;
+  italic.setFontFamilies({QStringLiteral("Arial")});
+  italic.setFontPointSize(14);
+  italic.setFontItalic(true);
+  italic.setForeground(QColor(255, 0, 0));
+  QTextCharFormat plain;
+  plain.setFontFamilies({QStringLiteral("Times New Roman")});
+  plain.setFontPointSize(12);
+  QTextCursor cursor(document);
+  for (int i = 0; i < kGeneratedParagraphs; ++i) {
+    if (i > 0)
+      cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Жи bold"), bold);
+    cursor.insertText(QStringLiteral("ку italic"), italic);
+    cursor.insertText(QStringLiteral(" plain, line ") + QString::number(i), plain);
+  }
+  document->setUndoRedoEnabled(true);
+  document->setModified(false);
+  window->RichEdit1->setDocument(document);
+  window->setWindowTitle(g_path);
+  window->fileName = g_path;
+}
+
+void OpenRunsFloor(benchmark::State& state) { runOpen(state, openRuns); }
+BENCHMARK(OpenRunsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
