@@ -63,9 +63,11 @@ inline constexpr QSize kSplashPictureFrame(337, 289);
 // reduced from a drawing at least as large, never magnified.
 QPixmap stretchedSplashPicture(QSize size, qreal ratio);
 
-// Starts drawing the picture (at its own size) on a thread of its own; the
-// next stretched picture reduced from that size (every pixel ratio up to
-// 1.7) takes the drawing, waiting for it if need be. Called before the
-// application object is made: the toolkit's start, which takes longer,
-// hides the drawing, and the splash shows up sooner with the same pixels.
+// Starts drawing the picture (at its own size) on a thread of its own, and
+// reducing it there to the frame at pixel ratio 1; the next stretched
+// picture reduced from that size (every pixel ratio up to 1.7) takes the
+// drawing (the frame's picture ready-made at ratio 1), waiting for it if need
+// be. Called before the application object is made: the toolkit's start,
+// which takes longer, hides the drawing, and the splash shows up sooner with
+// the same pixels.
 void drawSplashPictureAhead();
