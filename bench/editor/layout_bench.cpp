@@ -221,19 +221,23 @@ const QString& plainText() {
   return text;
 }
 
-// As Open fills a window, with setPlainText in place of the reader.
-void openPlain() {
+// As Open fills a window, with fill in place of the reader.
+void openFilled(const std::function<void(QTextDocument&)>& fill) {
   TForm4* window = Form2->createDocumentWindow();
   Form4 = window;
   auto* document = new QTextDocument(window->RichEdit1);
   document->setDefaultFont(window->RichEdit1->font());
   document->setUndoRedoEnabled(false);
-  document->setPlainText(plainText());
+  fill(*document);
   document->setUndoRedoEnabled(true);
   document->setModified(false);
   window->RichEdit1->setDocument(document);
   window->setWindowTitle(g_path);
   window->fileName = g_path;
+}
+
+void openPlain() {
+  openFilled([](QTextDocument& document) { document.setPlainText(plainText()); });
 }
 
 void OpenPlainFloor(benchmark::State& state) {
@@ -245,12 +249,7 @@ BENCHMARK(OpenPlainFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 // The generated document's runs (bold, italic red in another face, plain) put
 // in with a cursor, each with no more than its own properties: the same
 // paragraphs and runs as the reader builds, without the reader.
-void openRuns() {
-  TForm4* window = Form2->createDocumentWindow();
-  Form4 = window;
-  auto* document = new QTextDocument(window->RichEdit1);
-  document->setDefaultFont(window->RichEdit1->font());
-  document->setUndoRedoEnabled(false);
+void putRuns(QTextDocument& document) {
   QTextCharFormat bold;
   bold.setFontFamilies({QStringLiteral("Times New Roman")});
   bold.setFontPointSize(12);
@@ -263,7 +262,7 @@ void openRuns() {
   QTextCharFormat plain;
   plain.setFontFamilies({QStringLiteral("Times New Roman")});
   plain.setFontPointSize(12);
-  QTextCursor cursor(document);
+  QTextCursor cursor(&document);
   for (int i = 0; i < kGeneratedParagraphs; ++i) {
     if (i > 0)
       cursor.insertBlock();
@@ -271,14 +270,11 @@ void openRuns() {
     cursor.insertText(QStringLiteral("ку italic"), italic);
     cursor.insertText(QStringLiteral(" plain, line ") + QString::number(i), plain);
   }
-  document->setUndoRedoEnabled(true);
-  document->setModified(false);
-  window->RichEdit1->setDocument(document);
-  window->setWindowTitle(g_path);
-  window->fileName = g_path;
 }
 
-void OpenRunsFloor(benchmark::State& state) { runOpen(state, openRuns); }
+void OpenRunsFloor(benchmark::State& state) {
+  runOpen(state, [] { openFilled(putRuns); });
+}
 BENCHMARK(OpenRunsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
