@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -102,9 +103,15 @@ QFont designFace() {
 QFont windowFace() {
   static const QString installed = [] {
     const QStringList families = QFontDatabase::families();
-    if (families.contains(designFamily(), Qt::CaseInsensitive)) return designFamily();
+    // A face that two foundries install is listed as "Face [Foundry]".
+    const auto isInstalled = [&families](const QString& face) {
+      return std::any_of(families.begin(), families.end(), [&face](const QString& family) {
+        return family.section(QStringLiteral(" ["), 0, 0).compare(face, Qt::CaseInsensitive) == 0;
+      });
+    };
+    if (isInstalled(designFamily())) return designFamily();
     for (const QString& substitute : designSubstitutes())
-      if (families.contains(substitute, Qt::CaseInsensitive)) return substitute;
+      if (isInstalled(substitute)) return substitute;
     return QString();
   }();
   return installed.isEmpty() ? designFace() : QFont(installed);

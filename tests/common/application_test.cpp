@@ -80,7 +80,7 @@ TEST(CentreOnScreen, FrameStandsInTheMiddleOfTheAvailableArea) {
 // face's name, which documents store.
 TEST(DesignFont, WindowsNameAnInstalledFaceDrawnAsTheDesignFace) {
   const QFont windows = designFont(11);
-  EXPECT_TRUE(QFontDatabase::families().contains(windows.family())) << windows.family().toStdString();
+  EXPECT_TRUE(QFontDatabase::hasFamily(windows.family())) << windows.family().toStdString();
   EXPECT_EQ(windows.pixelSize(), 11);
 
   const QFont document = designPointFont(8);
