@@ -187,6 +187,9 @@ const Refusal kRefusals[] = {
     {"ReachBeyondTheImage", Qt::red, [](QPainter&) {}, {10, 10, 95, 80}},
     {"SystemClipCutsTheReach", Qt::red,
      [](QPainter& p) { p.paintEngine()->setSystemClip(QRegion(20, 20, 30, 30)); }, {10, 10, 80, 80}},
+    {"SystemClipOfTwoRectangles", Qt::red,
+     [](QPainter& p) { p.paintEngine()->setSystemClip(QRegion(0, 0, 100, 50) + QRegion(0, 50, 95, 50)); },
+     {10, 10, 80, 80}},
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
@@ -242,12 +245,15 @@ TEST(AliasedFill, OnAPixmap) {
 }
 
 // A clip that holds the whole reach changes nothing, so the fill may go
-// around the painter.
+// around the painter; so may a system clip that does (a widget's paint has
+// the region being repainted).
 TEST(AliasedFill, AClipHoldingTheReachIsNoObstacle) {
   QImage image(100, 100, QImage::Format_RGB32);
   QPainter p(&image);
   p.translate(5, 5);
   p.setClipRect(QRect(0, 0, 90, 90));
+  EXPECT_TRUE(AliasedFill(p, QRectF(10, 10, 70, 70)).direct());
+  p.paintEngine()->setSystemClip(QRegion(10, 10, 85, 85));
   EXPECT_TRUE(AliasedFill(p, QRectF(10, 10, 70, 70)).direct());
 }
 

@@ -11,6 +11,7 @@
 #include "linechart.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -329,12 +330,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithBands, testing::ValuesIn(casesWhere(hasBands
 // The draw stage writes the runs of one opaque colour straight into a plain
 // image; under a clip of two rectangles it leaves them to the painter. Both
 // must give the same picture, clipped to the plot or not, with the painter
-// moved by whole pixels, and with values beyond the picture's rows.
+// moved by whole pixels, with values beyond the picture's rows, and within
+// a system clip (what a widget's paint has: the region being repainted).
 struct DrawCase {
   const char* name;
   const char* reduced;  // the name of the row of kCases
   bool clip;
   QPoint shift;
+  QRect system = {};  // in the image's pixels; none when empty
 };
 
 class LineDraw : public testing::TestWithParam<DrawCase> {};
@@ -342,6 +345,9 @@ class LineDraw : public testing::TestWithParam<DrawCase> {};
 QImage drawn(const Built& b, const LineReduction& r, const DrawCase& c, bool split) {
   QImage image(kBounds.size() + QSize(20, 20), QImage::Format_RGB32);
   image.fill(Qt::white);
+  // Set before the painter begins, as a widget's paint sets it.
+  if (!c.system.isEmpty())
+    image.paintEngine()->setSystemClip(QRegion(c.system));
   QPainter p(&image);
   p.translate(c.shift);
   const QRect window = c.clip ? b.L.plotRect : QRect(-c.shift, image.size());
@@ -378,6 +384,8 @@ const DrawCase kDrawCases[] = {
     {"HugeValuesClipped", "HugeValuesOneColour", true, {0, 0}},
     {"AreaClipped", "ManyPointsArea", true, {0, 0}},
     {"AreaBeyondSidesUnclippedShifted", "ManyPointsAreaBeyondSides", false, {11, -4}},
+    {"LineInASystemClip", "ManyPointsLine", false, {0, 0}, {40, 30, 200, 150}},
+    {"AreaClippedShiftedInASystemClip", "ManyPointsArea", true, {3, 2}, {100, 0, 300, 400}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineDraw, testing::ValuesIn(kDrawCases),

@@ -24,7 +24,7 @@ int onGrid(double v) {
 
 }  // namespace
 
-QImage* directImage(QPainter& p) {
+QImage* directImage(QPainter& p, QRect& window) {
   QPaintEngine* engine = p.paintEngine();
   if (!p.isActive() || !engine || engine->type() != QPaintEngine::Raster) return nullptr;
   QPaintDevice* device = engine->paintDevice();
@@ -43,12 +43,17 @@ QImage* directImage(QPainter& p) {
     return nullptr;
   const QTransform t = p.deviceTransform();
   if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy())) return nullptr;
-  if (!engine->systemClip().isEmpty()) return nullptr;
+  window = image->rect();
+  if (const QRegion system = engine->systemClip(); !system.isEmpty()) {
+    if (system.rectCount() != 1) return nullptr;
+    window &= system.boundingRect();
+  }
   return image;
 }
 
 AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
-  const QImage* image = directImage(p);
+  QRect window;
+  const QImage* image = directImage(p, window);
   if (!image) return;
   const QTransform t = p.deviceTransform();
   if (!reach.isValid()) return;
@@ -59,11 +64,11 @@ AliasedFill::AliasedFill(QPainter& p, const QRectF& reach) : m_p(p) {
         mapped.bottom() < INT_MAX / 128))
     return;
   const QRect pixels = mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
-  if (!image->rect().contains(pixels)) return;
+  if (!window.contains(pixels)) return;
   if (p.hasClipping()) {
     // Under a translation by a fraction of a pixel, the clip's region does
     // not tell the whole pixels it leaves open.
-    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return;
+    if (!wholePixelTranslation(t)) return;
     const QRegion clip = p.clipRegion();
     if (clip.rectCount() != 1 || !holds(clip.translated(int(t.dx()), int(t.dy())), pixels)) return;
   }

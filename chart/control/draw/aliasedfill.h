@@ -26,14 +26,16 @@
 // The painter is bypassed only where that changes nothing but the speed:
 // its device is a 32-bit image, it maps by a translation alone, draws
 // opaque colours over what is there (no antialiasing, no opacity, the
-// usual composition), and every clip it has holds the whole area the
-// polygons lie in. Anywhere else the fill simply calls drawPolygon.
+// usual composition), and its clip and the system's (each one rectangle at
+// most) hold the whole area the polygons lie in. Anywhere else the fill simply calls drawPolygon.
 
 #include <QColor>
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QTransform>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -41,11 +43,20 @@
 // into its pixels is what the painter itself would leave there: a raster
 // painter on a QImage of RGB32, ARGB32 or premultiplied ARGB32, without
 // antialiasing or opacity, composing as usual, mapping by a translation
-// alone, with no system clip. Null anywhere else; the caller still checks
-// the translation and the clip against what it writes. Write through
+// alone. window gets the pixels the painter may write at all: the image's,
+// within the system clip where there is one (a widget's paint has the
+// region being repainted; a system clip of more than one rectangle is
+// refused). Null anywhere else; the caller still checks its translation
+// and the painter's own clip against what it writes. Write through
 // constBits(): the painter draws into those very bytes, and bits() could
 // detach the image from them.
-QImage* directImage(QPainter& p);
+QImage* directImage(QPainter& p, QRect& window);
+
+// Whether t maps by a translation by whole pixels alone: logical pixels are
+// device pixels, and a clip's region tells exactly the pixels it leaves.
+inline bool wholePixelTranslation(const QTransform& t) {
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
 
 class AliasedFill {
  public:

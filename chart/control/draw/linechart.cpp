@@ -216,7 +216,8 @@ void drawPolyline(QPainter& p, const LineReduction& r) {
 // Vertical runs of opaque colours written straight into the image the
 // painter draws on, where that is the same picture: a painter on a 32-bit
 // image that maps by a whole-pixel translation alone, without antialiasing
-// or opacity, with the usual composition and at most a rectangular clip.
+// or opacity, with the usual composition and at most a rectangular clip of
+// its own and of the system's.
 // There the painter's hairline from row top to row low, like its fill of
 // the one-pixel-wide rectangle from top to low, is exactly the pixels of its
 // column from top to low, both included, that lie in the clip; it spends
@@ -224,15 +225,12 @@ void drawPolyline(QPainter& p, const LineReduction& r) {
 class StraightRuns {
  public:
   explicit StraightRuns(QPainter& p) {
-    const QImage* image = directImage(p);
+    const QImage* image = directImage(p, m_window);
     if (!image) return;
     const QTransform t = p.deviceTransform();
-    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) || std::fabs(t.dx()) > 1e6 ||
-        std::fabs(t.dy()) > 1e6)
-      return;
+    if (!wholePixelTranslation(t) || std::fabs(t.dx()) > 1e6 || std::fabs(t.dy()) > 1e6) return;
     m_dx = int(t.dx());
     m_dy = int(t.dy());
-    m_window = image->rect();
     if (p.hasClipping()) {
       const QRegion clip = p.clipRegion();
       if (clip.rectCount() != 1) return;

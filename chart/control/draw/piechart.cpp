@@ -388,10 +388,7 @@ bool reducePie(const ChartSeries& s, const PieFrame& frame, const MarkPlacer* ma
 void paintPie(QPainter& p, const Chart& chart, const ChartLayout& L, int si, MarkChoice choice, MarkBuffers& cache,
               PieBuffers& buffers) {
   const ChartSeries& s = chart.series(si);
-  const QTransform t = p.deviceTransform();
-  const bool oneToOne =
-      t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
-  const PieFrame frame{L.pieCentre, L.pieRadius, oneToOne};
+  const PieFrame frame{L.pieCentre, L.pieRadius, wholePixelTranslation(p.deviceTransform())};
   // The placer is made first: the reduce stage asks it the sizes of the
   // marks' boxes (the painter's font), then it judges and draws the marks.
   std::optional<MarkPlacer> marks;

@@ -1,8 +1,8 @@
 #include "markplacer.h"
 
+#include "aliasedfill.h"
 #include "vectorstate.h"
 
-#include <cmath>
 
 MarkPlacer::MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds,
                        MarkChoice choice, MarkBuffers& cache)
@@ -26,8 +26,7 @@ MarkPlacer::~MarkPlacer() {
 
 void MarkPlacer::paintAsJudged() {
   if (m_every || m_labels || m_bounds.isEmpty()) return;
-  const QTransform t = m_p.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return;
+  if (!wholePixelTranslation(m_p.deviceTransform())) return;
   QImage& layer = m_cache.markLayer;
   if (layer.size() != m_bounds.size()) layer = QImage(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
   m_layer.swap(layer);
