@@ -169,13 +169,15 @@ BENCHMARK(BM_PointListChange)
                    {1000, 10000, 100000, 1000000, 10000000}})
     ->Unit(benchmark::kMicrosecond);
 
-// What a redraw of a million-point line cannot go below: the points cut
-// into their pixel columns by binary search on X (as a redraw must find a
-// column's ends), each column's Y folded into its least and greatest with
-// the painter's own fold, and the picture filled once, all over two flat
-// arrays. The span read is the same over the point list's spans; a redraw
-// reports its time against the floor measured in the same run
-// (floor_ratio).
+// The floor a redraw of a million-point line is held against: the points
+// cut into their pixel columns by binary search on X (as a redraw must find
+// a column's ends), every point's Y folded into its column's least and
+// greatest with the painter's own fold, and the picture filled once, all
+// over two flat arrays. The span read is the same over the point list's
+// spans. A redraw reports its time against the floor measured in the same
+// run (floor_ratio); since a column of many points takes its range from the
+// point list's cached block extremes, reading little more than the
+// column's ends, the ratio may fall below 1.
 constexpr int kFloorPoints = 1000000;
 constexpr int kFloorColumns = 450;
 

@@ -11,7 +11,6 @@
 #include "devicepixels.h"
 #include "linechart.h"
 #include "piechart.h"
-#include "vectorstate.h"
 
 #include <QGuiApplication>
 #include <QPalette>

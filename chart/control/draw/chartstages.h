@@ -8,7 +8,8 @@
 // show, the wedges, the marks that show), with arithmetic of our own only;
 // then a short draw stage hands that data to the painter. Qt's raster code
 // may leave the processor's vector state dirty (see vectorstate.h), so the
-// state is cleared where a reduce stage starts, and nowhere else.
+// state is cleared where a reduce stage starts (vectorstate.h names the two
+// places outside the reduce stages that clear as well).
 
 #include "barchart.h"
 #include "chartpainter.h"

@@ -8,7 +8,6 @@
 #include "vectorstate.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QRegion>
 #include <QTransform>
 
@@ -369,7 +368,7 @@ void reduceLineOrArea(const Chart& chart, const ChartLayout& L, int si, AxisMark
       break;
     case SeriesKind::Bar:
     case SeriesKind::Pie:
-      return;  // drawn by paintBars and paintPie
+      return;  // reduced by reduceBars and reducePie
   }
   const auto [first, last] = visibleIndexes(points, L);
   if (last - first < 1) return;

@@ -32,8 +32,7 @@ inline void clearVectorUpperState() {}
 
 #endif
 
-// Clears the state when made, for the places listed above that are entries
-// of a scope.
+// Clears the state when made: a clear at the entry of a scope.
 struct CleanVectorState {
   CleanVectorState() { clearVectorUpperState(); }
   CleanVectorState(const CleanVectorState&) = delete;
