@@ -59,13 +59,6 @@ constexpr int kStartUpPasses = 40000;
 
 pid_t xserverPid = 0;
 
-bool startXvfb() {
-  xserverPid = benchservers::startXvfb("splash_bench");
-  return xserverPid != 0;
-}
-
-void stopXvfb() { benchservers::stop(xserverPid); }
-
 // CPU seconds the X server has used so far (ours only; 0 otherwise).
 double xserverCpuSeconds() {
   if (xserverPid <= 0)
@@ -239,7 +232,7 @@ BENCHMARK(ShmFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProces
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && !startXvfb()) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && !(xserverPid = benchservers::startXvfb("splash_bench"))) {
     std::fprintf(stderr, "splash_bench: no DISPLAY and Xvfb could not be started\n");
     return 1;
   }
@@ -257,6 +250,6 @@ int main(int argc, char** argv) {
     }
     delete splashWindow;
   }
-  stopXvfb();
+  benchservers::stop(xserverPid);
   return status;
 }

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,24 +77,7 @@ int rounds = 15;
 std::string homeDir;
 std::string workDir;
 pid_t xserverPid = 0;
-
 pid_t sessionBusPid = 0;
-
-bool startXvfb() {
-  xserverPid = benchservers::startXvfb("startup_bench");
-  return xserverPid != 0;
-}
-
-void stopXvfb() { benchservers::stop(xserverPid); }
-
-// A user's programs find a session bus; without one each program would
-// start dbus-launch to look for one.
-bool startSessionBus() {
-  sessionBusPid = benchservers::startSessionBus();
-  return sessionBusPid != 0;
-}
-
-void stopSessionBus() { benchservers::stop(sessionBusPid); }
 
 // The environment a program starts with: ours, with the user's language,
 // home and platform set and nothing that would override the language.
@@ -137,35 +121,24 @@ class MapWatcher {
 
   // Until a top-level window is mapped (its id) or the time is up (0).
   xcb_window_t waitForMap(Clock::time_point deadline, Clock::time_point* when) {
-    for (;;) {
-      while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        const Clock::time_point now = Clock::now();
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-          auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-          if (map->event == m_root) {
-            *when = now;
-            return map->window;
-          }
-        }
-      }
-      if (!waitReadable(deadline))
-        return 0;
-    }
+    xcb_window_t mapped = 0;
+    waitFor(deadline, [&](const xcb_generic_event_t* event) {
+      if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
+      const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+      if (map->event != m_root) return false;
+      *when = Clock::now();
+      mapped = map->window;
+      return true;
+    });
+    return mapped;
   }
 
   // Until the window is destroyed or the time is up.
   bool waitForDestroy(xcb_window_t window, Clock::time_point deadline) {
-    for (;;) {
-      while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
-        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window)
-          return true;
-      }
-      if (!waitReadable(deadline))
-        return false;
-    }
+    return waitFor(deadline, [&](const xcb_generic_event_t* event) {
+      return (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+             reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
+    });
   }
 
   void drain() {
@@ -176,6 +149,21 @@ class MapWatcher {
 
  private:
   void roundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+  // Reads events until found says one is the awaited one (true) or the
+  // time is up (false).
+  template <typename Found>
+  bool waitFor(Clock::time_point deadline, Found found) {
+    for (;;) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if (found(event))
+          return true;
+      }
+      if (!waitReadable(deadline))
+        return false;
+    }
+  }
 
   bool waitReadable(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -343,9 +331,10 @@ bool makeFolders() {
 void removeFolders() {
   if (homeDir.empty())
     return;
-  const std::string top = homeDir.substr(0, homeDir.rfind('/'));
-  const std::string command = "rm -rf '" + top + "'";
-  if (std::system(command.c_str()) != 0)
+  const std::filesystem::path top = std::filesystem::path(homeDir).parent_path();
+  std::error_code error;
+  std::filesystem::remove_all(top, error);
+  if (error)
     std::fprintf(stderr, "startup_bench: could not remove %s\n", top.c_str());
 }
 
@@ -362,13 +351,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (std::getenv("DISPLAY") == nullptr || !*std::getenv("DISPLAY")) {
-    if (!startXvfb()) {
+    xserverPid = benchservers::startXvfb("startup_bench");
+    if (!xserverPid) {
       std::fprintf(stderr, "startup_bench: no DISPLAY and Xvfb could not be started\n");
       removeFolders();
       return 1;
     }
   }
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !startSessionBus())
+  // A user's programs find a session bus; without one each program would
+  // start dbus-launch to look for one.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !(sessionBusPid = benchservers::startSessionBus()))
     std::fprintf(stderr, "startup_bench: no session bus; each program looks for one\n");
   int status = 0;
   {
@@ -392,8 +384,8 @@ int main(int argc, char** argv) {
       watcher = nullptr;
     }
   }
-  stopSessionBus();
-  stopXvfb();
+  benchservers::stop(sessionBusPid);
+  benchservers::stop(xserverPid);
   removeFolders();
   return status;
 }
