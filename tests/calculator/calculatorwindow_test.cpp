@@ -31,15 +31,14 @@ class CalculatorWindow : public ::testing::Test {
     setProgramTitle(QStringLiteral("Calculator"));
     form = std::make_unique<TForm1>();
     Form1 = form.get();
-    about = std::make_unique<TAboutBox>(form.get());
-    AboutBox = about.get();
+    // The about window as the program makes it: the calculator's child.
+    about = makeAboutBox(form.get());
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     ASSERT_TRUE(dir.isValid());
   }
   void TearDown() override {
-    about.reset();
     form.reset();
     Form1 = nullptr;
     AboutBox = nullptr;
@@ -64,7 +63,7 @@ class CalculatorWindow : public ::testing::Test {
   FakeDialogs dialogs;
   QTemporaryDir dir;
   std::unique_ptr<TForm1> form;
-  std::unique_ptr<TAboutBox> about;
+  TAboutBox* about = nullptr;  // owned by form
 };
 
 TEST_F(CalculatorWindow, StartState) {
@@ -457,7 +456,7 @@ TEST_F(CalculatorWindow, AboutWindowIsCentredOnTheScreen) {
 // The program makes its about window once the calculator is on the screen;
 // a press of "?" that comes first makes it then, once.
 TEST_F(CalculatorWindow, AboutButtonMakesTheAboutWindowWhenNoneIsMadeYet) {
-  about.reset();
+  delete AboutBox;
   AboutBox = nullptr;
   form->SpeedButton3->click();
   ASSERT_NE(AboutBox, nullptr);

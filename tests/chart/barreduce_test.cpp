@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -96,7 +97,6 @@ TEST_P(BarReduce, LeavesWhatPaintingEveryBarFirstToLastShows) {
     }
   }
   for (const auto& [at, index] : model) {
-    if (at.second < L.plotRect.top() || at.second > L.plotRect.bottom()) continue;
     auto it = reduced.find(at);
     ASSERT_NE(it, reduced.end()) << "nothing at " << at.first << "," << at.second;
     ASSERT_EQ(it->second, index) << "at " << at.first << "," << at.second;

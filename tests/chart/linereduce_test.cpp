@@ -18,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,10 +83,32 @@ const Case kCases[] = {
     {"PointersManyPointsClipped", SeriesKind::Area, 20000, index, wave, {3000, 9000, 0, 110}, false, false, true},
 };
 
+ChartLayout layoutOf(const Case& c) {
+  ChartLayout L;
+  L.bounds = kBounds;
+  L.inner = kBounds;
+  L.plotRect = kPlot;
+  L.axes = c.axes;
+  L.updateScales();
+  return L;
+}
+
+// The points that can show, with a point more on each side: those of the
+// count points whose X (x(i)) lies within a pixel and extra of the axis'
+// ends.
+template <typename X>
+std::pair<int, int> pointsInView(int count, X x, const ChartLayout& L, double extra = 0) {
+  const double slack = extra + 1 / L.xScale();
+  int first = 0, last = 0;
+  while (first < count && x(first) < L.axes.xMin - slack) ++first;
+  while (last < count && x(last) <= L.axes.xMax + slack) ++last;
+  return {std::max(0, first - 1), std::min(count, last + 1)};
+}
+
 struct Built {
   Chart chart;
   ChartLayout L;
-  explicit Built(const Case& c) {
+  explicit Built(const Case& c) : L(layoutOf(c)) {
     ChartSeries& s = chart.addSeries(c.kind);
     s.setColorEachPoint(c.colorEachPoint);
     s.setSeriesColor(QColor(10, 120, 200));
@@ -91,11 +116,6 @@ struct Built {
     chart.setClipPoints(c.clip);
     for (int i = 0; i < c.count; ++i)
       s.addPoint(c.x(i), c.y(i), {}, c.ownColours && i % 3 == 0 ? QColor(i % 256, 40, 90) : QColor());
-    L.bounds = kBounds;
-    L.inner = kBounds;
-    L.plotRect = kPlot;
-    L.axes = c.axes;
-    L.updateScales();
   }
   const ChartSeries& series() const { return chart.series(0); }
   double x(int i) const { return series().points().x(i); }
@@ -104,17 +124,19 @@ struct Built {
   int column(int i) const { return toPixel(L.mapX(x(i))); }
   int row(int i) const { return toPixel(L.mapY(y(i))); }
 
-  // The points that can show, with a point more on each side: those within
-  // a pixel and extra of the axis' ends.
   std::pair<int, int> inView(double extra = 0) const {
-    const int n = series().count();
-    const double slack = extra + 1 / L.xScale();
-    int first = 0, last = 0;
-    while (first < n && x(first) < L.axes.xMin - slack) ++first;
-    while (last < n && x(last) <= L.axes.xMax + slack) ++last;
-    return {std::max(0, first - 1), std::min(n, last + 1)};
+    return pointsInView(series().count(), [this](int i) { return x(i); }, L, extra);
   }
 };
+
+// The row of kCases of that name (a test fails to build its chart without
+// one).
+const Case& caseNamed(const std::string& name) {
+  const Case* row =
+      std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& k) { return k.name == name; });
+  if (row == std::end(kCases)) throw std::invalid_argument("no case named " + name);
+  return *row;
+}
 
 class LineReduce : public testing::TestWithParam<Case> {
  protected:
@@ -131,10 +153,10 @@ class LineReduce : public testing::TestWithParam<Case> {
 
 // The cases of each form (worked out from the points in view, as the
 // reduce stage decides), and those with pieces or bands: each check runs on
-// the cases it applies to.
+// the cases it applies to. Sorted as the tests are registered, in every
+// test process: from the case's own X, without making its chart.
 bool manyToAColumn(const Case& c) {
-  const Built b(c);
-  const auto [first, last] = b.inView();
+  const auto [first, last] = pointsInView(c.count, c.x, layoutOf(c));
   return last - first > 2 * kPlot.width();
 }
 bool fewToAColumn(const Case& c) { return !manyToAColumn(c); }
@@ -364,10 +386,7 @@ QImage drawn(const Built& b, const LineReduction& r, const DrawCase& c, bool spl
 
 TEST_P(LineDraw, RunsWrittenStraightMatchThePainters) {
   const DrawCase& c = GetParam();
-  const Case* row = std::find_if(std::begin(kCases), std::end(kCases),
-                                 [&](const Case& k) { return std::string(k.name) == c.reduced; });
-  ASSERT_NE(row, std::end(kCases));
-  const Built b(*row);
+  const Built b(caseNamed(c.reduced));
   LineBuffers buffers;
   reduceLineOrArea(b.chart, b.L, 0, nullptr, buffers);
   ASSERT_EQ(buffers.reduced.form, LineReduction::Form::Columns);
@@ -394,8 +413,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineDraw, testing::ValuesIn(kDrawCases),
 // A second paint into the same buffers gives the same numbers, and other
 // kinds or no points in view reduce to nothing.
 TEST(LineReduceBuffers, ReusedBuffersStartAfresh) {
-  const Built many(kCases[6]);
-  const Built few(kCases[0]);
+  const Built many(caseNamed("ManyPointsLine"));
+  const Built few(caseNamed("FewPointsLine"));
   LineBuffers buffers;
   reduceLineOrArea(many.chart, many.L, 0, nullptr, buffers);
   const size_t columns = buffers.reduced.columns.size();

@@ -10,6 +10,7 @@
 #include "piechart.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -381,7 +382,6 @@ struct ReducedWithMarks : Reduced {
     s.setMarksVisible(true);
     MarkPlacer marks(p, chart, s, image.rect(), choice, cache);
     drawn = reducePie(s, frame, &marks, choice, b);
-    every.clear();
     for (int i = s.count() - 1; i >= 0; --i) {
       const Arrow a = naiveArrow(i);
       const QSize size = marks.size(s.points().y(i), marks.label(i));

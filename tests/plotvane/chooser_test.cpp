@@ -7,14 +7,19 @@
 
 namespace {
 
-TEST_F(Plotvane, StartUpMakesEveryWindowHidden) {
-  EXPECT_EQ(programTitle(), QStringLiteral("Plotvanes"));
-  EXPECT_EQ(Form2->windowTitle(), QStringLiteral("Выбор формата диаграммы"));
+// The editors and the preview exist, none of them shown.
+void expectEditorsAndPreviewMadeHidden() {
   for (QWidget* w : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form3), static_cast<QWidget*>(Form4),
                      static_cast<QWidget*>(Form6), static_cast<QWidget*>(Form5)}) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
   }
+}
+
+TEST_F(Plotvane, StartUpMakesEveryWindowHidden) {
+  EXPECT_EQ(programTitle(), QStringLiteral("Plotvanes"));
+  EXPECT_EQ(Form2->windowTitle(), QStringLiteral("Выбор формата диаграммы"));
+  ASSERT_NO_FATAL_FAILURE(expectEditorsAndPreviewMadeHidden());
   EXPECT_EQ(Form2->size(), QSize(457, 164));
   EXPECT_EQ(QApplication::focusWidget(), Form2->Button1);
 }
@@ -48,11 +53,7 @@ TEST_F(PlotvaneAsStarted, ChooserShownFirstThenEveryOtherWindowMadeHidden) {
   EXPECT_TRUE(Form2->isVisible());
   EXPECT_EQ(Form1, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([] { return Form5 != nullptr; }));
-  for (QWidget* w : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form3), static_cast<QWidget*>(Form4),
-                     static_cast<QWidget*>(Form6), static_cast<QWidget*>(Form5)}) {
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(expectEditorsAndPreviewMadeHidden());
   EXPECT_EQ(Form2->focusWidget(), Form2->Button1);
 }
 
