@@ -98,8 +98,8 @@ QFont designFace() {
 // not installed, a sort of every installed font by likeness, once for the
 // missing face and once more for the substitute it settles on, for every
 // style (plain, bold) first used: a few milliseconds before the first
-// window. Where none of them is installed, the design face with its
-// substitutes is asked for, as before.
+// window. Where none of them is installed, the design face is asked for
+// with its substitutes.
 QFont windowFace() {
   static const QString installed = [] {
     const QStringList families = QFontDatabase::families();

@@ -36,8 +36,6 @@ inline QIcon programWindowIcon(const QList<QImage>& pictures) {
   return icon;
 }
 
-inline QIcon programWindowIcon(IconDrawing draw) { return programWindowIcon(programIconPictures(draw)); }
-
 // The pictures drawn on a thread of their own while the program goes on
 // making its first window (which needs the icon only when it is shown). Not
 // before the application object exists: a painter takes the application's

@@ -75,7 +75,7 @@ TEST_P(InstallIcon, SameDrawingEachTime) {
 }
 
 TEST_P(InstallIcon, WindowIconHasEverySize) {
-  const QIcon icon = programWindowIcon(GetParam().draw);
+  const QIcon icon = programWindowIcon(programIconPictures(GetParam().draw));
   const QList<QSize> sizes = icon.availableSizes();
   for (int side : kSides) {
     SCOPED_TRACE(side);
