@@ -227,14 +227,23 @@ class ColumnFold {
   double m_lo = std::numeric_limits<double>::infinity(), m_hi = -m_lo, m_sum = 0;
 };
 
-// The fill leaves the vector state as the painter's raster code does; the
-// fold starts as a redraw's reduce stage starts (see vectorstate.h).
-void floorPass(const FloorPoints& points, QImage& image) {
+// The picture filled, then the points that feed gives folded into their
+// columns. The fill leaves the vector state as the painter's raster code
+// does; the fold starts as a redraw's reduce stage starts (see
+// vectorstate.h).
+template <typename Feed>
+void foldPass(QImage& image, Feed&& feed) {
   image.fill(Qt::white);
   clearVectorUpperState();
   ColumnFold fold;
-  fold.add(points.xs.data(), points.ys.data(), static_cast<int>(points.xs.size()));
+  feed(fold);
   benchmark::DoNotOptimize(fold.sum());
+}
+
+void floorPass(const FloorPoints& points, QImage& image) {
+  foldPass(image, [&](ColumnFold& fold) {
+    fold.add(points.xs.data(), points.ys.data(), static_cast<int>(points.xs.size()));
+  });
 }
 
 // The processor time this thread has taken, in seconds: on a machine shared
@@ -283,12 +292,10 @@ void BM_LineSpanRead(benchmark::State& state) {
   const FloorPoints& points = floorPoints();
   QImage image(kEditorChartSize, QImage::Format_RGB32);
   timedAgainstFloor(state, [&] {
-    image.fill(Qt::white);
-    clearVectorUpperState();
-    ColumnFold fold;
-    points.list.forEachSpan(0, points.list.size(),
-                            [&](int, const double* xs, const double* ys, int count) { fold.add(xs, ys, count); });
-    benchmark::DoNotOptimize(fold.sum());
+    foldPass(image, [&](ColumnFold& fold) {
+      points.list.forEachSpan(0, points.list.size(),
+                              [&](int, const double* xs, const double* ys, int count) { fold.add(xs, ys, count); });
+    });
   });
 }
 BENCHMARK(BM_LineSpanRead)->Unit(benchmark::kMillisecond);

@@ -152,6 +152,13 @@ QImage plainSplashPicture(int scale) {
   return image;
 }
 
+// That picture drawn at scale, stretched to pixels as a pixmap keeps it.
+QImage plainFramePicture(QSize pixels, int scale) {
+  return plainSplashPicture(scale)
+      .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 QImage rgb32(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); }
 
 struct StretchCase {
@@ -171,9 +178,7 @@ TEST(SplashPicture, SameAsPaintedPlainly) {
   for (const StretchCase& c : kStretchCases) {
     SCOPED_TRACE(c.ratio);
     const QSize pixels = kSplashPictureFrame * c.ratio;
-    const QImage expected = plainSplashPicture(c.drawnAtScale)
-                                .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(QImage::Format_RGB32);
+    const QImage expected = plainFramePicture(pixels, c.drawnAtScale);
     const QPixmap stretched = stretchedSplashPicture(kSplashPictureFrame, c.ratio);
     EXPECT_EQ(stretched.devicePixelRatio(), c.ratio);
     EXPECT_TRUE(rgb32(stretched) == expected);
@@ -181,9 +186,7 @@ TEST(SplashPicture, SameAsPaintedPlainly) {
 }
 
 TEST(SplashPicture, DrawnAheadSameAsPaintedPlainly) {
-  const QImage expected = plainSplashPicture(1)
-                              .scaled(kSplashPictureFrame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
+  const QImage expected = plainFramePicture(kSplashPictureFrame, 1);
   // Taken by the first picture of the usual size, drawn afresh afterwards.
   for (int take = 0; take < 2; ++take) {
     SCOPED_TRACE(take);
