@@ -1,5 +1,7 @@
 // How long each program takes from exec to its first window on the screen,
-// against a bare QMainWindow program built the same way.
+// against a bare QMainWindow program built the same way, and against the
+// same window with one line of text in it (text_window.cpp): the least a
+// window that shows text does, fonts and all, before it is on the screen.
 //
 // Each round starts every program once, in an order that turns by one place
 // from round to round, so that a busy moment of the machine falls on all of
@@ -15,7 +17,7 @@
 // bus, and stops them at the end. There is no window manager, so a map is
 // reported as soon as the program asks for it.
 //
-//   startup_bench [--rounds=15] [--bare=PATH] [--program=NAME=PATH]...
+//   startup_bench [--rounds=15] [--bare=PATH] [--text=PATH] [--program=NAME=PATH]...
 //
 // On a machine busy with other work the times on the clock spread over
 // tens of milliseconds; run as root under `chrt -f 10`, the benchmark, its
@@ -24,11 +26,13 @@
 //
 // --program adds a program to the rounds (another build of one of the
 // programs, to compare before and after in the same run); the default set
-// is the bare window, calculator, Plotvane and Quillmark of this build.
+// is the bare window, the text window, calculator, Plotvane and Quillmark
+// of this build.
 //
 // One benchmark, Rounds, with one iteration per round (manual time: the
 // round's total). Counters per program: <name>_ms, the median time to the
-// first window, and <name>_x, that median over the bare window's. A table
+// first window, <name>_x, that median over the bare window's, and
+// <name>_x_text, that median over the text window's. A table
 // with the median, the fastest and the slowest run of each goes to stderr,
 // with the median of each run's ratio to the bare window's run of the same
 // round (x_round) and the median CPU time the program used (all its
@@ -72,7 +76,7 @@ struct Program {
   std::vector<double> cpuSeconds;  // the program's own CPU time, all threads, to the kill
 };
 
-std::vector<Program> programs;  // the bare window first
+std::vector<Program> programs;  // the bare window first, the text window second
 int rounds = 15;
 std::string homeDir;
 std::string workDir;
@@ -262,8 +266,9 @@ void Rounds(benchmark::State& state) {
   const std::vector<double>& bareSeconds = programs.front().seconds;
   const double bare = median(bareSeconds);
   const double bareCpu = median(programs.front().cpuSeconds);
-  std::fprintf(stderr, "%-16s %9s %7s %9s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "x_round",
-               "min_ms", "max_ms", "cpu_med_ms", "cpu_x");
+  const double text = median(programs[1].seconds);
+  std::fprintf(stderr, "%-16s %9s %7s %9s %7s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "x_round",
+               "x_text", "min_ms", "max_ms", "cpu_med_ms", "cpu_x");
   for (const Program& p : programs) {
     const double m = median(p.seconds);
     const double cpu = median(p.cpuSeconds);
@@ -273,10 +278,13 @@ void Rounds(benchmark::State& state) {
     for (size_t r = 0; r < p.seconds.size(); ++r)
       perRound.push_back(p.seconds[r] / bareSeconds[r]);
     state.counters[p.name + "_ms"] = m * 1e3;
-    if (&p != &programs.front())
+    const bool yardstick = &p == &programs[0] || &p == &programs[1];
+    if (&p != &programs[0])
       state.counters[p.name + "_x"] = m / bare;
-    std::fprintf(stderr, "%-16s %9.1f %7.2f %9.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
-                 median(perRound), *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
+    if (!yardstick)
+      state.counters[p.name + "_x_text"] = m / text;
+    std::fprintf(stderr, "%-16s %9.1f %7.2f %9.2f %7.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
+                 median(perRound), m / text, *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
                  *std::max_element(p.seconds.begin(), p.seconds.end()) * 1e3, cpu * 1e3, cpu / bareCpu);
   }
 }
@@ -284,6 +292,7 @@ void Rounds(benchmark::State& state) {
 // Takes our own options out of argv before the benchmark library reads it.
 bool parseOptions(int& argc, char** argv) {
   std::string bare = STARTUP_BARE;
+  std::string text = STARTUP_TEXT;
   std::vector<Program> extra;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
@@ -294,6 +303,8 @@ bool parseOptions(int& argc, char** argv) {
         return false;
     } else if (arg.rfind("--bare=", 0) == 0) {
       bare = arg.substr(7);
+    } else if (arg.rfind("--text=", 0) == 0) {
+      text = arg.substr(7);
     } else if (arg.rfind("--program=", 0) == 0) {
       const std::string value = arg.substr(10);
       const size_t eq = value.find('=');
@@ -306,6 +317,7 @@ bool parseOptions(int& argc, char** argv) {
   }
   argc = kept;
   programs = {{"bare", bare, {}, {}},
+              {"text", text, {}, {}},
               {"calculator", STARTUP_CALCULATOR, {}, {}},
               {"plotvane", STARTUP_PLOTVANE, {}, {}},
               {"quillmark", STARTUP_QUILLMARK, {}, {}}};
@@ -342,7 +354,7 @@ void removeFolders() {
 
 int main(int argc, char** argv) {
   if (!parseOptions(argc, argv)) {
-    std::fprintf(stderr, "usage: %s [--rounds=N] [--bare=PATH] [--program=NAME=PATH]... [benchmark options]\n",
+    std::fprintf(stderr, "usage: %s [--rounds=N] [--bare=PATH] [--text=PATH] [--program=NAME=PATH]... [benchmark options]\n",
                  argv[0]);
     return 2;
   }
