@@ -30,6 +30,11 @@
 //                 that nothing else is left running.
 //
 // Without QT_QPA_PLATFORM the offscreen platform is used.
+//
+// On a busy machine the same build varies by a third from one process to
+// the next, and the first benchmark of a process runs on a fresh heap: to
+// compare OpenRtf with a floor, run each with --benchmark_filter in its own
+// process, in turns, several times.
 
 #include "generatedrtf.h"
 
