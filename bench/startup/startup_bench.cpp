@@ -269,7 +269,8 @@ void Rounds(benchmark::State& state) {
   const double text = median(programs[1].seconds);
   std::fprintf(stderr, "%-16s %9s %7s %9s %7s %9s %9s %11s %9s\n", "program", "median_ms", "x_bare", "x_round",
                "x_text", "min_ms", "max_ms", "cpu_med_ms", "cpu_x");
-  for (const Program& p : programs) {
+  for (size_t k = 0; k < programs.size(); ++k) {
+    const Program& p = programs[k];
     const double m = median(p.seconds);
     const double cpu = median(p.cpuSeconds);
     // Each run against the bare window's run of the same round: a load
@@ -278,10 +279,9 @@ void Rounds(benchmark::State& state) {
     for (size_t r = 0; r < p.seconds.size(); ++r)
       perRound.push_back(p.seconds[r] / bareSeconds[r]);
     state.counters[p.name + "_ms"] = m * 1e3;
-    const bool yardstick = &p == &programs[0] || &p == &programs[1];
-    if (&p != &programs[0])
+    if (k > 0)
       state.counters[p.name + "_x"] = m / bare;
-    if (!yardstick)
+    if (k > 1)  // not the two yardsticks
       state.counters[p.name + "_x_text"] = m / text;
     std::fprintf(stderr, "%-16s %9.1f %7.2f %9.2f %7.2f %9.1f %9.1f %11.1f %9.2f\n", p.name.c_str(), m * 1e3, m / bare,
                  median(perRound), m / text, *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,

@@ -25,7 +25,11 @@ inline pid_t startReporting(const std::vector<std::string>& args, std::string& l
   int fds[2];
   if (pipe(fds) != 0) return 0;
   const pid_t pid = fork();
-  if (pid < 0) return 0;
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return 0;
+  }
   if (pid == 0) {
     close(fds[0]);
     const int devnull = open("/dev/null", O_WRONLY);

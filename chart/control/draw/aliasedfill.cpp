@@ -24,12 +24,12 @@ int onGrid(double v) {
 
 }  // namespace
 
-QImage* directImage(QPainter& p, QRect& window) {
+const QImage* directImage(QPainter& p, QRect& window) {
   QPaintEngine* engine = p.paintEngine();
   if (!p.isActive() || !engine || engine->type() != QPaintEngine::Raster) return nullptr;
   QPaintDevice* device = engine->paintDevice();
   if (!device || device->devType() != QInternal::Image) return nullptr;
-  auto* image = static_cast<QImage*>(device);
+  const auto* image = static_cast<const QImage*>(device);
   switch (image->format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:

@@ -27,7 +27,8 @@
 // its device is a 32-bit image, it maps by a translation alone, draws
 // opaque colours over what is there (no antialiasing, no opacity, the
 // usual composition), and its clip and the system's (each one rectangle at
-// most) hold the whole area the polygons lie in. Anywhere else the fill simply calls drawPolygon.
+// most) hold the whole area the polygons lie in. Anywhere else the fill
+// simply calls drawPolygon.
 
 #include <QColor>
 #include <QPainter>
@@ -50,7 +51,7 @@
 // and the painter's own clip against what it writes. Write through
 // constBits(): the painter draws into those very bytes, and bits() could
 // detach the image from them.
-QImage* directImage(QPainter& p, QRect& window);
+const QImage* directImage(QPainter& p, QRect& window);
 
 // Whether t maps by a translation by whole pixels alone: logical pixels are
 // device pixels, and a clip's region tells exactly the pixels it leaves.

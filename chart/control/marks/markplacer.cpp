@@ -3,7 +3,6 @@
 #include "aliasedfill.h"
 #include "vectorstate.h"
 
-
 MarkPlacer::MarkPlacer(QPainter& p, const Chart& chart, const ChartSeries& series, const QRect& bounds,
                        MarkChoice choice, MarkBuffers& cache)
     : m_p(p), m_cache(cache), m_locale(chart.locale()), m_fm(p.fontMetrics()), m_sizer(m_fm, m_locale), m_coverage(bounds),
