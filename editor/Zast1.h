@@ -9,6 +9,8 @@
 // picture) once into a pixmap and each pass paints only that pixmap. The
 // labels are set up once in the constructor and not changed afterwards.
 
+#include "splashpicture.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -48,26 +50,7 @@ class TZastForm : public QWidget {
 
 extern TZastForm* ZastForm;
 
-// The splash picture, 584 x 600 in 24-bit colour; drawn scale times as
-// large in each direction when asked for more pixels.
-QImage splashPicture(int scale = 1);
-// Paints the splash picture in its own 584 x 600 coordinates, the sky
-// filling area (in the same coordinates; at least the picture).
-void paintSplashPicture(QPainter& p, QRect area);
-
-// The frame the splash shows its picture in (Image1's size).
-inline constexpr QSize kSplashPictureFrame(337, 289);
-
 // The splash picture stretched to size device-independent pixels for the
 // given pixel ratio: size * ratio device pixels, that ratio set. Always
 // reduced from a drawing at least as large, never magnified.
 QPixmap stretchedSplashPicture(QSize size, qreal ratio);
-
-// Starts drawing the picture (at its own size) on a thread of its own, and
-// reducing it there to the frame at pixel ratio 1; the next stretched
-// picture reduced from that size (every pixel ratio up to 1.7) takes the
-// drawing (the frame's picture ready-made at ratio 1), waiting for it if need
-// be. Called before the application object is made: the toolkit's start,
-// which takes longer, hides the drawing, and the splash shows up sooner with
-// the same pixels.
-void drawSplashPictureAhead();

@@ -1,12 +1,10 @@
 // The editor program: start-up, then the event loop until the main window
 // closes.
 
-#include "Zast1.h"
 #include "application.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
-  drawSplashPictureAhead();
   Application app(argc, argv, QString());  // the title is set after the splash
   startQuillmark();
   return app.exec();

@@ -13,14 +13,20 @@
 #include <QApplication>
 #include <QMdiArea>
 
+#include <algorithm>
+
 void startQuillmark(int splashPasses) {
-  // Drawn while the splash is shown.
-  auto iconPictures = drawProgramIconAhead(quillmarkIcon);
   ZastForm = new TZastForm;
   // The desktop links the windows to the installed quillmark.desktop entry.
   QApplication::setDesktopFileName(QStringLiteral("quillmark"));
 
-  ZastForm->showPasses(splashPasses);
+  const int firstPasses = std::min(splashPasses, 1);
+  ZastForm->showPasses(firstPasses);
+  // Drawn while the rest of the passes show the splash: the icon is needed
+  // only once the splash has gone, and drawn any sooner it would take the
+  // processor from the splash's first picture.
+  auto iconPictures = drawProgramIconAhead(quillmarkIcon);
+  ZastForm->showPasses(splashPasses - firstPasses);
 
   setProgramTitle(QStringLiteral("Quillmark"));
   QApplication::setApplicationName(QStringLiteral("Quillmark"));

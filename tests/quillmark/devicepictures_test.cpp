@@ -141,9 +141,8 @@ TEST(SplashPicture, WindowPaintedAtRatioTwoStretchesThePictureForThatRatioOnce) 
 }
 
 // The splash picture painted the plain way, into the 24-bit image it is
-// kept in, and stretched from that: what the faster drawing (32-bit, and
-// drawn ahead on a thread of its own at start-up) must equal pixel for
-// pixel.
+// kept in, and stretched from that: what the faster drawing (32-bit) and
+// the picture the build made must equal pixel for pixel.
 QImage plainSplashPicture(int scale) {
   QImage image(584 * scale, 600 * scale, QImage::Format_RGB888);
   QPainter p(&image);
@@ -185,23 +184,16 @@ TEST(SplashPicture, SameAsPaintedPlainly) {
   }
 }
 
-TEST(SplashPicture, DrawnAheadSameAsPaintedPlainly) {
+TEST(SplashPicture, BuiltFrameSameAsPaintedPlainly) {
+  // The build's picture of the frame at ratio 1 is what drawing it now
+  // gives: a change to the drawing that the build missed shows here.
   const QImage expected = plainFramePicture(kSplashPictureFrame, 1);
-  // Taken by the first picture of the usual size, drawn afresh afterwards.
-  for (int take = 0; take < 2; ++take) {
-    SCOPED_TRACE(take);
-    drawSplashPictureAhead();
-    EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.0)) == expected);
-    EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.0)) == expected);
-  }
-  // A ratio that needs a larger drawing leaves the one drawn ahead for the
-  // next picture of the usual size.
-  drawSplashPictureAhead();
-  EXPECT_EQ(stretchedSplashPicture(kSplashPictureFrame, 2.0).size(), kSplashPictureFrame * 2);
-  EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.0)) == expected);
+  const QImage built = builtFramePicture();
+  EXPECT_EQ(built.format(), QImage::Format_RGB32);
+  EXPECT_TRUE(built == expected);
+  EXPECT_TRUE(drawnFramePicture(kSplashPictureFrame) == expected);
 
-  // The splash window's picture, as the program starts it.
-  drawSplashPictureAhead();
+  // The splash window's picture, as the program shows it.
   TZastForm splash;
   if (splash.devicePixelRatioF() == 1.0) {
     EXPECT_TRUE(rgb32(splash.Image1->pixmap()) == expected);
