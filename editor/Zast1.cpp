@@ -9,13 +9,18 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <utility>
+
 TZastForm* ZastForm = nullptr;
 
 QPixmap stretchedSplashPicture(QSize size, qreal ratio) {
   const QSize pixels = size * ratio;
-  // The frame at ratio 1 as the build drew it; any other size drawn now.
-  QPixmap stretched =
-      QPixmap::fromImage(pixels == kSplashPictureFrame ? builtFramePicture() : drawnFramePicture(pixels));
+  // The frame as the build drew it, at the usual ratios; drawn now at any
+  // other.
+  QImage picture = builtFramePicture(pixels);
+  if (picture.isNull())
+    picture = drawnFramePicture(pixels);
+  QPixmap stretched = QPixmap::fromImage(std::move(picture));
   stretched.setDevicePixelRatio(ratio);
   return stretched;
 }

@@ -2,9 +2,9 @@
 
 // The splash window's picture (a quill over a sheet of writing paper),
 // drawn in code, and the same picture reduced to the frame the window shows
-// it in. The frame at pixel ratio 1, the usual case, is built into the
-// program (splashpicturewriter.cpp writes it at build time): drawing it
-// takes longer than everything else the window does before it shows.
+// it in. The frame at the usual pixel ratios is built into the program
+// (splashpicturewriter.cpp writes it at build time): drawing it takes
+// longer than everything else the window does before it shows.
 
 #include <QImage>
 #include <QRect>
@@ -28,6 +28,11 @@ inline constexpr QSize kSplashPictureFrame(337, 289);
 // reduced smoothly. Drawn afresh on each call.
 QImage drawnFramePicture(QSize pixels);
 
-// drawnFramePicture(kSplashPictureFrame) as the build made it: the same
-// pixels without the drawing. Read-only; it refers to the program's data.
-QImage builtFramePicture();
+// The pixel ratios whose frame the build draws: the usual one and the
+// usual ones of larger screens.
+inline constexpr qreal kBuiltFrameRatios[] = {1.0, 1.5, 2.0};
+
+// drawnFramePicture(pixels) as the build made it, for the frame at each of
+// those ratios (kSplashPictureFrame * ratio pixels): the same pixels without
+// the drawing, in 24-bit colour. A null image for any other size.
+QImage builtFramePicture(QSize pixels);

@@ -1,44 +1,89 @@
 // Build tool:  WRITER FILE
 // writes FILE, a C++ source that defines builtFramePicture() (see
-// splashpicture.h): the splash picture reduced to its frame at pixel ratio
-// 1, as drawnFramePicture draws it. The pixels are written as 32-bit values,
-// so the source holds the same picture whatever machine compiles it. Exit
-// status 0 when the file was written, 1 when it could not be, 2 on wrong
-// arguments.
+// splashpicture.h): the splash picture reduced to its frame at each ratio of
+// kBuiltFrameRatios, as drawnFramePicture draws it. Each picture is kept as
+// its 24-bit rows (red, green, blue bytes; rows padded with zeros to whole
+// 32-bit words), compressed with qCompress: the same source whatever
+// machine compiles it, and a tenth of the rows' size. Exit status 0 when
+// the file was written, 1 when it could not be, 2 on wrong arguments.
 
 #include "splashpicture.h"
 
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+QByteArray rowsOf(const QImage& drawn, int bytesPerLine) {
+  const QImage picture = drawn.convertToFormat(QImage::Format_RGB888);
+  QByteArray rows(qsizetype(bytesPerLine) * picture.height(), '\0');
+  for (int y = 0; y < picture.height(); ++y)
+    std::memcpy(rows.data() + qsizetype(y) * bytesPerLine, picture.constScanLine(y), size_t(picture.width()) * 3);
+  return rows;
+}
+
+void appendBytes(QByteArray& out, const QByteArray& bytes) {
+  char value[8];
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    std::snprintf(value, sizeof value, "%u,", unsigned(static_cast<unsigned char>(bytes[i])));
+    out += value;
+    out += i % 20 == 19 ? '\n' : ' ';
+  }
+  out += '\n';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "splashpicturewriter");
     return 2;
   }
-  const QImage picture = drawnFramePicture(kSplashPictureFrame);
-  QByteArray out;
-  out.reserve(picture.width() * picture.height() * 12 + 1024);
-  out += "// Written by the build (splashpicturewriter.cpp); not to be edited.\n"
-         "#include \"splashpicture.h\"\n\n"
-         "namespace {\n\n"
-         "const quint32 kPixels[] = {\n";
-  char value[16];
-  for (int y = 0; y < picture.height(); ++y) {
-    const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
-    for (int x = 0; x < picture.width(); ++x) {
-      std::snprintf(value, sizeof value, "0x%08x,", unsigned(line[x]));
-      out += value;
-      out += (x % 8 == 7 || x + 1 == picture.width()) ? '\n' : ' ';
-    }
+  QByteArray out =
+      "// Written by the build (splashpicturewriter.cpp); not to be edited.\n"
+      "#include \"splashpicture.h\"\n\n"
+      "#include <QByteArray>\n\n"
+      "namespace {\n\n";
+  QByteArray table = "struct BuiltFrame {\n"
+                     "  int width, height, bytesPerLine;\n"
+                     "  const unsigned char* compressed;\n"
+                     "  int size;\n"
+                     "};\n\n"
+                     "const BuiltFrame kFrames[] = {\n";
+  int index = 0;
+  for (qreal ratio : kBuiltFrameRatios) {
+    const QSize pixels = kSplashPictureFrame * ratio;
+    const int bytesPerLine = (pixels.width() * 3 + 3) / 4 * 4;
+    const QByteArray compressed = qCompress(rowsOf(drawnFramePicture(pixels), bytesPerLine), 9);
+    const QByteArray name = "kFrame" + QByteArray::number(index++);
+    out += "// " + QByteArray::number(pixels.width()) + " x " + QByteArray::number(pixels.height()) +
+           " (pixel ratio " + QByteArray::number(ratio) + ")\n";
+    out += "const unsigned char " + name + "[] = {\n";
+    appendBytes(out, compressed);
+    out += "};\n\n";
+    table += "    {" + QByteArray::number(pixels.width()) + ", " + QByteArray::number(pixels.height()) + ", " +
+             QByteArray::number(bytesPerLine) + ", " + name + ", int(sizeof " + name + ")},\n";
   }
+  out += table;
   out += "};\n\n"
+         "void freeRows(void* rows) { delete static_cast<QByteArray*>(rows); }\n\n"
          "}  // namespace\n\n"
-         "QImage builtFramePicture() {\n";
-  out += QByteArray("  return QImage(reinterpret_cast<const uchar*>(kPixels), ") +
-         QByteArray::number(picture.width()) + ", " + QByteArray::number(picture.height()) + ", " +
-         QByteArray::number(picture.width() * 4) + ", QImage::Format_RGB32);\n}\n";
+         "QImage builtFramePicture(QSize pixels) {\n"
+         "  for (const BuiltFrame& frame : kFrames) {\n"
+         "    if (pixels != QSize(frame.width, frame.height))\n"
+         "      continue;\n"
+         "    auto* rows = new QByteArray(qUncompress(frame.compressed, frame.size));\n"
+         "    if (rows->size() != qsizetype(frame.bytesPerLine) * frame.height) {\n"
+         "      delete rows;\n"
+         "      return QImage();\n"
+         "    }\n"
+         "    return QImage(reinterpret_cast<uchar*>(rows->data()), frame.width, frame.height, frame.bytesPerLine,\n"
+         "                  QImage::Format_RGB888, freeRows, rows);\n"
+         "  }\n"
+         "  return QImage();\n"
+         "}\n";
   QSaveFile file(QString::fromLocal8Bit(argv[1]));
   if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);

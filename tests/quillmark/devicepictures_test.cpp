@@ -184,19 +184,28 @@ TEST(SplashPicture, SameAsPaintedPlainly) {
   }
 }
 
-TEST(SplashPicture, BuiltFrameSameAsPaintedPlainly) {
-  // The build's picture of the frame at ratio 1 is what drawing it now
-  // gives: a change to the drawing that the build missed shows here.
-  const QImage expected = plainFramePicture(kSplashPictureFrame, 1);
-  const QImage built = builtFramePicture();
-  EXPECT_EQ(built.format(), QImage::Format_RGB32);
-  EXPECT_TRUE(built == expected);
-  EXPECT_TRUE(drawnFramePicture(kSplashPictureFrame) == expected);
+TEST(SplashPicture, BuiltFramesSameAsPaintedPlainly) {
+  // The build's pictures of the frame are what drawing them now gives: a
+  // change to the drawing that the build missed shows here.
+  for (const StretchCase& c : kStretchCases) {
+    SCOPED_TRACE(c.ratio);
+    const QSize pixels = kSplashPictureFrame * c.ratio;
+    const QImage expected = plainFramePicture(pixels, c.drawnAtScale);
+    const QImage built = builtFramePicture(pixels);
+    ASSERT_FALSE(built.isNull());
+    EXPECT_EQ(built.format(), QImage::Format_RGB888);
+    EXPECT_TRUE(built.convertToFormat(QImage::Format_RGB32) == expected);
+    EXPECT_TRUE(drawnFramePicture(pixels) == expected);
+  }
+  // Any other size is drawn, not built.
+  EXPECT_TRUE(builtFramePicture(kSplashPictureFrame * 1.25).isNull());
+  const QImage drawn = plainFramePicture(kSplashPictureFrame * 1.25, 1);
+  EXPECT_TRUE(rgb32(stretchedSplashPicture(kSplashPictureFrame, 1.25)) == drawn);
 
   // The splash window's picture, as the program shows it.
   TZastForm splash;
   if (splash.devicePixelRatioF() == 1.0) {
-    EXPECT_TRUE(rgb32(splash.Image1->pixmap()) == expected);
+    EXPECT_TRUE(rgb32(splash.Image1->pixmap()) == plainFramePicture(kSplashPictureFrame, 1));
   }
 }
 
