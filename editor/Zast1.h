@@ -15,7 +15,6 @@
 #include <QWidget>
 
 class QLabel;
-class QPainter;
 
 class TZastForm : public QWidget {
   Q_OBJECT
