@@ -1,6 +1,7 @@
 #include "Zast1.h"
 
 #include "application.h"
+#include "builtsplashpicture.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,8 +3,9 @@
 // The splash window's picture (a quill over a sheet of writing paper),
 // drawn in code, and the same picture reduced to the frame the window shows
 // it in. The frame at the usual pixel ratios is built into the program
-// (splashpicturewriter.cpp writes it at build time): drawing it takes
-// longer than everything else the window does before it shows.
+// (splashpicturewriter.cpp writes it at build time, builtsplashpicture.h
+// reads it): drawing it takes longer than everything else the window does
+// before it shows.
 
 #include <QImage>
 #include <QRect>
@@ -31,8 +32,3 @@ QImage drawnFramePicture(QSize pixels);
 // The pixel ratios whose frame the build draws: the usual one and the
 // usual ones of larger screens.
 inline constexpr qreal kBuiltFrameRatios[] = {1.0, 1.5, 2.0};
-
-// drawnFramePicture(pixels) as the build made it, for the frame at each of
-// those ratios (kSplashPictureFrame * ratio pixels): the same pixels without
-// the drawing, in 24-bit colour. A null image for any other size.
-QImage builtFramePicture(QSize pixels);

@@ -1,10 +1,9 @@
 // Build tool:  WRITER FILE
-// writes FILE, a C++ source that defines builtFramePicture() (see
-// splashpicture.h): the splash picture reduced to its frame at each ratio of
-// kBuiltFrameRatios, as drawnFramePicture draws it. Each picture is kept as
-// its 24-bit rows (red, green, blue bytes; rows padded with zeros to whole
-// 32-bit words), compressed with qCompress: the same source whatever
-// machine compiles it, and a tenth of the rows' size. Exit status 0 when
+// writes FILE, a C++ source that defines kBuiltFrames (see
+// builtsplashpicture.h): the splash picture reduced to its frame at each
+// ratio of kBuiltFrameRatios, as drawnFramePicture draws it. The rows are
+// bytes in a fixed order, so the source is the same whatever machine
+// compiles it; compressed, they take a tenth of their size. Exit status 0 when
 // the file was written, 1 when it could not be, 2 on wrong arguments.
 
 #include "splashpicture.h"
@@ -43,15 +42,9 @@ int main(int argc, char** argv) {
   }
   QByteArray out =
       "// Written by the build (splashpicturewriter.cpp); not to be edited.\n"
-      "#include \"splashpicture.h\"\n\n"
-      "#include <QByteArray>\n\n"
+      "#include \"builtsplashpicture.h\"\n\n"
       "namespace {\n\n";
-  QByteArray table = "struct BuiltFrame {\n"
-                     "  int width, height, bytesPerLine;\n"
-                     "  const unsigned char* compressed;\n"
-                     "  int size;\n"
-                     "};\n\n"
-                     "const BuiltFrame kFrames[] = {\n";
+  QByteArray table = "const BuiltFrame kBuiltFrames[] = {\n";
   int index = 0;
   for (qreal ratio : kBuiltFrameRatios) {
     const QSize pixels = kSplashPictureFrame * ratio;
@@ -66,24 +59,10 @@ int main(int argc, char** argv) {
     table += "    {" + QByteArray::number(pixels.width()) + ", " + QByteArray::number(pixels.height()) + ", " +
              QByteArray::number(bytesPerLine) + ", " + name + ", int(sizeof " + name + ")},\n";
   }
+  out += "}  // namespace\n\n";
   out += table;
   out += "};\n\n"
-         "void freeRows(void* rows) { delete static_cast<QByteArray*>(rows); }\n\n"
-         "}  // namespace\n\n"
-         "QImage builtFramePicture(QSize pixels) {\n"
-         "  for (const BuiltFrame& frame : kFrames) {\n"
-         "    if (pixels != QSize(frame.width, frame.height))\n"
-         "      continue;\n"
-         "    auto* rows = new QByteArray(qUncompress(frame.compressed, frame.size));\n"
-         "    if (rows->size() != qsizetype(frame.bytesPerLine) * frame.height) {\n"
-         "      delete rows;\n"
-         "      return QImage();\n"
-         "    }\n"
-         "    return QImage(reinterpret_cast<uchar*>(rows->data()), frame.width, frame.height, frame.bytesPerLine,\n"
-         "                  QImage::Format_RGB888, freeRows, rows);\n"
-         "  }\n"
-         "  return QImage();\n"
-         "}\n";
+         "const int kBuiltFrameCount = int(sizeof kBuiltFrames / sizeof kBuiltFrames[0]);\n";
   QSaveFile file(QString::fromLocal8Bit(argv[1]));
   if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);

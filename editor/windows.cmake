@@ -3,16 +3,16 @@ add_library(quillmark_icon STATIC quillmarkicon.cpp quillmarkicon.h)
 target_include_directories(quillmark_icon PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quillmark_icon PUBLIC Qt6::Gui)
 
-# The splash picture, drawn in code; the build tool writes its frame at
-# pixel ratio 1 into a source of the windows' library, so that the splash
-# need not draw it before it shows.
+# The splash picture, drawn in code; the build tool writes its frame at the
+# usual pixel ratios into a source of the windows' library, so that the
+# splash need not draw it before it shows.
 add_library(quillmark_splashpicture STATIC splashpicture.cpp splashpicture.h)
 target_include_directories(quillmark_splashpicture PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quillmark_splashpicture PUBLIC Qt6::Gui)
 add_executable(quillmark_splashwriter splashpicturewriter.cpp)
 target_link_libraries(quillmark_splashwriter PRIVATE quillmark_splashpicture)
-add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/builtsplashpicture.cpp
-  COMMAND quillmark_splashwriter ${CMAKE_CURRENT_BINARY_DIR}/builtsplashpicture.cpp
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/splashpicturedata.cpp
+  COMMAND quillmark_splashwriter ${CMAKE_CURRENT_BINARY_DIR}/splashpicturedata.cpp
   DEPENDS quillmark_splashwriter
   COMMENT "Drawing the splash picture's frame"
   VERBATIM)
@@ -32,7 +32,8 @@ add_library(quillmark_lib STATIC
   startup.cpp startup.h
   wen.cpp wen.h
   Zast1.cpp Zast1.h
-  ${CMAKE_CURRENT_BINARY_DIR}/builtsplashpicture.cpp
+  builtsplashpicture.cpp builtsplashpicture.h
+  ${CMAKE_CURRENT_BINARY_DIR}/splashpicturedata.cpp
 )
 target_include_directories(quillmark_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quillmark_lib PUBLIC quillmark_text quillmark_icon quillmark_splashpicture common Qt6::Widgets)

@@ -2,6 +2,7 @@
 
 #include "AboutB.h"
 #include "Zast1.h"
+#include "builtsplashpicture.h"
 #include "buttonpictures.h"
 #include "pictures.h"
 
